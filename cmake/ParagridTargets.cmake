@@ -1,0 +1,37 @@
+# Shared settings for our own targets: strict warnings, errors on warnings.
+function(paragrid_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(PARAGRID_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# paragrid_library(name SOURCES ... LIBS ...): one static library per source folder.
+function(paragrid_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  paragrid_target_options(${name})
+endfunction()
+
+# paragrid_test(name SOURCES ... LIBS ... [TIMEOUT s]): one test program, run headless with a private
+# config folder so no test touches the real user's settings.
+function(paragrid_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE PARAGRID_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+                                             PARAGRID_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  paragrid_target_options(${name})
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home}/config)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=60000;HOME=${home};XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}")
+endfunction()

@@ -1,0 +1,76 @@
+#include "automation/Object.h"
+
+#include "automation/AutomationError.h"
+
+namespace automation {
+
+Variant Object::call(const QString &member, const Arguments &args)
+{
+    return invoke(member, CallKind::Method, args);
+}
+
+Variant Object::get(const QString &member, const Arguments &args)
+{
+    return invoke(member, CallKind::PropertyGet, args);
+}
+
+void Object::put(const QString &member, const Variant &value)
+{
+    invoke(member, CallKind::PropertyPut, Arguments{value});
+}
+
+void Object::put(const QString &member, const Arguments &indexArgs, const Variant &value)
+{
+    Arguments args = indexArgs;
+    args.append(value);
+    invoke(member, CallKind::PropertyPut, args);
+}
+
+Variant DispatchObject::invoke(const QString &member, CallKind kind, const Arguments &args)
+{
+    const auto found = m_members.find(member.toLower());
+    if (found == m_members.end()) {
+        const QString shown = member.isEmpty() ? QStringLiteral("(default member)") : member;
+        throw AutomationError(QStringLiteral("%1 does not support the member \"%2\".").arg(typeName(), shown));
+    }
+    const Member &entry = found->second;
+    if (kind == CallKind::PropertyPut) {
+        if (!entry.setter)
+            throw AutomationError(QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(entry.name, typeName()));
+        if (args.isEmpty())
+            throw AutomationError(QStringLiteral("No value given for \"%1\" of %2.").arg(entry.name, typeName()));
+        entry.setter(args.mid(0, args.size() - 1), args.last());
+        return {};
+    }
+    if (!entry.getter)
+        throw AutomationError(QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(entry.name, typeName()));
+    return entry.getter(args);
+}
+
+void DispatchObject::addMethod(const QString &name, std::function<Variant(const Arguments &)> method)
+{
+    m_members[name.toLower()] = Member{name, std::move(method), {}};
+}
+
+void DispatchObject::addProperty(const QString &name, std::function<Variant(const Arguments &)> getter,
+                                 std::function<void(const Arguments &, const Variant &)> setter)
+{
+    m_members[name.toLower()] = Member{name, std::move(getter), std::move(setter)};
+}
+
+void DispatchObject::expectArguments(const QString &member, const Arguments &args, int minimum, int maximum) const
+{
+    int given = static_cast<int>(args.size());
+    // Trailing missing arguments count as not given.
+    while (given > 0 && args.at(given - 1).isMissing())
+        --given;
+    if (given < minimum || given > maximum) {
+        const QString expected = minimum == maximum ? QString::number(minimum)
+                                                    : QStringLiteral("%1 to %2").arg(minimum).arg(maximum);
+        throw AutomationError(QStringLiteral("Wrong number of arguments for \"%1\" of %2: expected %3, got %4.")
+                                  .arg(member, typeName(), expected)
+                                  .arg(given));
+    }
+}
+
+} // namespace automation

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+
+#include <random>
+
+namespace platform {
+
+// A pseudo-random generator that the program reseeds from the time of day.
+class Random
+{
+public:
+    virtual ~Random() = default;
+    virtual void seed(double seconds) = 0;
+    // A uniform fraction r with 0 <= r < 1.
+    virtual double next() = 0;
+};
+
+// The program's generator.
+class StandardRandom final : public Random
+{
+public:
+    void seed(double seconds) override;
+    double next() override;
+
+private:
+    std::mt19937 m_engine;
+};
+
+// Returns queued fractions (then 0), and records the seeds; for tests.
+class ScriptedRandom final : public Random
+{
+public:
+    void seed(double seconds) override { seeds.append(seconds); }
+    double next() override { return values.isEmpty() ? 0.0 : values.takeFirst(); }
+
+    QList<double> values;
+    QList<double> seeds;
+};
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Opening things with the desktop: a web page, a folder in the file manager.
+class Shell
+{
+public:
+    virtual ~Shell() = default;
+    // Opens the address in the user's browser; the outcome is not waited for.
+    virtual void openUrl(const QString &url) = 0;
+    // Opens the folder in the file manager; the outcome is not waited for.
+    virtual void openFolder(const QString &path) = 0;
+};
+
+// The desktop's own handlers (QDesktopServices).
+class DesktopShell final : public Shell
+{
+public:
+    void openUrl(const QString &url) override;
+    void openFolder(const QString &path) override;
+};
+
+// Records what would have been opened; for tests.
+class RecordingShell final : public Shell
+{
+public:
+    void openUrl(const QString &url) override { urls.append(url); }
+    void openFolder(const QString &path) override { folders.append(path); }
+
+    QStringList urls;
+    QStringList folders;
+};
+
+} // namespace platform

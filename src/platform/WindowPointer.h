@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+
+namespace platform {
+
+// The main window's window-wide pointer setting.
+class WindowPointer
+{
+public:
+    static constexpr int Default = 0;    // every control shows its own pointer
+    static constexpr int Hourglass = 11; // long work in progress
+    static constexpr int Custom = 99;    // the hand image from HAND-M.CUR
+
+    virtual ~WindowPointer() = default;
+    virtual int code() const = 0;
+    virtual void setCode(int code) = 0;
+};
+
+// Remembers every setting; for tests.
+class RecordingPointer final : public WindowPointer
+{
+public:
+    int code() const override { return current; }
+    void setCode(int code) override
+    {
+        current = code;
+        history.append(code);
+    }
+
+    int current = Default;
+    QList<int> history;
+};
+
+// Sets the hourglass for its lifetime and the default pointer when it ends, on every way out.
+class HourglassScope final
+{
+public:
+    explicit HourglassScope(WindowPointer &pointer) : m_pointer(pointer) { m_pointer.setCode(WindowPointer::Hourglass); }
+    ~HourglassScope() { m_pointer.setCode(WindowPointer::Default); }
+    HourglassScope(const HourglassScope &) = delete;
+    HourglassScope &operator=(const HourglassScope &) = delete;
+
+private:
+    WindowPointer &m_pointer;
+};
+
+} // namespace platform
