@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/Content.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace servers::sheet {
+
+// A picture placed with its top-left corner on a cell.
+struct AnchoredPicture
+{
+    int row = 0;    // 0-based
+    int column = 0; // 0-based
+    platform::Picture picture;
+};
+
+// One sheet: cells stored row by row (a row holds only up to its last used cell), pictures
+// anchored at cells, and the selection. Rows and columns are 0-based here; the automation
+// objects translate from the 1-based "A1" world.
+class Worksheet final
+{
+public:
+    explicit Worksheet(QString name);
+
+    const QString &name() const { return m_name; }
+    // Renames without checking; the naming rules are checked by the caller.
+    void setName(const QString &name) { m_name = name; }
+
+    // Rows up to the last one that holds a cell (empty rows below the last are not counted).
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // The widest row's cell count.
+    int columnCount() const { return m_columnCount; }
+    // Number of non-empty cells.
+    qint64 cellCount() const;
+
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    // The cells of a row, from column 0 to its last used cell (empty outside the used rows).
+    const QStringList &row(int row) const;
+    // Replaces a row's cells starting at column 0.
+    void setRow(int row, QStringList cells);
+    // Writes a grid with its top-left at (row, column).
+    void writeGrid(int row, int column, const QList<QStringList> &grid);
+
+    const std::vector<AnchoredPicture> &pictures() const { return m_pictures; }
+    void addPicture(AnchoredPicture picture) { m_pictures.push_back(std::move(picture)); }
+
+    // The selected cell, 0-based.
+    int selectedRow() const { return m_selectedRow; }
+    int selectedColumn() const { return m_selectedColumn; }
+    void select(int row, int column);
+
+private:
+    QString m_name;
+    std::vector<QStringList> m_rows;
+    int m_columnCount = 0;
+    std::vector<AnchoredPicture> m_pictures;
+    int m_selectedRow = 0;
+    int m_selectedColumn = 0;
+};
+
+} // namespace servers::sheet
