@@ -1,0 +1,1 @@
+set(SHEET_WINDOW_SOURCES ResultWindow.cpp)
