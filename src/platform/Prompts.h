@@ -19,6 +19,9 @@ public:
     {
         QString title;
         QStringList filters; // "Word Documents (*.doc)", "All Files (*.*)"
+        // The name patterns each filter applies, space-separated ("*.doc *.doc*"); when given, the
+        // dialog shows the captions above unchanged and filters by these instead.
+        QStringList patterns;
         bool multiSelect = false;
     };
 

@@ -8,8 +8,7 @@ namespace platform {
 
 QtPrompts::QtPrompts(QWidget *parent)
     : m_parent(parent)
-{
-}
+{ }
 
 Prompts::Answer QtPrompts::messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
@@ -30,9 +29,7 @@ Prompts::Answer QtPrompts::messageBox(const QString &text, Buttons buttons, Icon
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case Buttons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
+    case Buttons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     }
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
@@ -59,11 +56,20 @@ QString QtPrompts::inputBox(const QString &prompt, const QString &title, const Q
 
 QStringList QtPrompts::openFiles(const FileOpenRequest &request)
 {
-    const QString filter = request.filters.join(QLatin1String(";;"));
+    QStringList filters = request.filters;
+    QFileDialog::Options options;
+    if (!request.patterns.isEmpty()) {
+        // Qt filters by the last parenthesised part and, with the details hidden, shows the rest:
+        // the caption stays exactly as given while the patterns follow this platform's names.
+        for (qsizetype i = 0; i < filters.size() && i < request.patterns.size(); ++i)
+            filters[i] += QStringLiteral(" (%1)").arg(request.patterns.at(i));
+        options |= QFileDialog::HideNameFilterDetails;
+    }
+    const QString filter = filters.join(QLatin1String(";;"));
     if (request.multiSelect)
-        return QFileDialog::getOpenFileNames(m_parent, request.title, QString(), filter);
-    const QString file = QFileDialog::getOpenFileName(m_parent, request.title, QString(), filter);
-    return file.isEmpty() ? QStringList() : QStringList{file};
+        return QFileDialog::getOpenFileNames(m_parent, request.title, QString(), filter, nullptr, options);
+    const QString file = QFileDialog::getOpenFileName(m_parent, request.title, QString(), filter, nullptr, options);
+    return file.isEmpty() ? QStringList() : QStringList { file };
 }
 
 QString QtPrompts::browseForFolder(const QString &prompt)
