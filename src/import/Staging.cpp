@@ -1,0 +1,100 @@
+#include "import/Staging.h"
+
+#include "automation/AutomationError.h"
+#include "automation/ClassRegistry.h"
+#include "import/Excel1.h"
+#include "import/ImportHost.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+namespace importing {
+
+QString ReplaceDelimiter(const QString &text, const QString &delimiter)
+{
+    // QString::replace with an empty needle would put a marker between every two characters.
+    if (delimiter.isEmpty())
+        return text;
+    QString result = text;
+    result.replace(delimiter, QString(kSplitMarker), Qt::CaseSensitive);
+    return result;
+}
+
+QString ApplyFormatOption(const QString &text, const ImportHost &host, const StepMarker &marker)
+{
+    markStep(marker, 1);
+    if (host.isOptionChecked(2)) {
+        markStep(marker, 2);
+        return ReplaceDelimiter(text, QStringLiteral(" "));
+    }
+    markStep(marker, 3);
+    if (host.isOptionChecked(3)) {
+        markStep(marker, 4);
+        return ReplaceDelimiter(text, QStringLiteral(","));
+    }
+    markStep(marker, 5);
+    if (host.isOptionChecked(4)) {
+        markStep(marker, 6);
+        return ReplaceDelimiter(text, host.text1());
+    }
+    markStep(marker, 7);
+    if (host.isOptionChecked(7)) {
+        markStep(marker, 8);
+        return ReplaceDelimiter(text, QStringLiteral("\t"));
+    }
+    return text;
+}
+
+QString StagingFilePath()
+{
+    QString folder = qEnvironmentVariable("TEMP");
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("TMPDIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral("/tmp");
+    // Created exclusively under a fresh name: a second run started meanwhile, or another user,
+    // can neither overwrite nor redirect it.
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("paragrid-XXXXXX.txt")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        throw automation::AutomationError(
+            QStringLiteral("Cannot create a staging file in the temporary folder \"%1\": %2.")
+                .arg(folder, file.errorString()));
+    }
+    const QString path = file.fileName();
+    file.close();
+    return path;
+}
+
+automation::ObjectPtr OpenStagedText(automation::ClassRegistry &registry, const QString &path, const StepMarker &marker)
+{
+    markStep(marker, 1);
+    const automation::ObjectPtr excel = registry.createObject(QString::fromLatin1(Excel1::kProgId));
+    try {
+        markStep(marker, 2);
+        excel->put(QStringLiteral("DisplayAlerts"), false);
+        markStep(marker, 3);
+        const automation::Variant missing = automation::Variant::missing();
+        excel->get(QStringLiteral("Workbooks"))
+            .toObject()
+            ->call(QStringLiteral("Open"),
+                { path, missing, missing, qint16(6), missing, missing, missing, missing, QString(kSplitMarker) });
+        markStep(marker, 4);
+        excel->get(QStringLiteral("ActiveWorkbook"))
+            .toObject()
+            ->get(QStringLiteral("ActiveSheet"))
+            .toObject()
+            ->get(QStringLiteral("UsedRange"))
+            .toObject()
+            ->call(QStringLiteral("Copy"));
+    } catch (...) {
+        // Nobody else holds the instance: let it end instead of keeping the staged file open.
+        try {
+            excel->call(QStringLiteral("Quit"));
+        } catch (...) { }
+        throw;
+    }
+    return excel;
+}
+
+} // namespace importing
