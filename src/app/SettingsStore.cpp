@@ -15,6 +15,12 @@ QSettings openStore()
         QSettings::IniFormat, QSettings::UserScope, QLatin1String(kOrganisation), QLatin1String(kOrganisation));
 }
 
+std::function<void(const QString &, const QString &)> &writeObserver()
+{
+    static std::function<void(const QString &, const QString &)> observer;
+    return observer;
+}
+
 QString sectionKey(const QString &key)
 {
     return QLatin1String(kSection) + QLatin1Char('/') + key;
@@ -43,6 +49,13 @@ void SettingsStore::WriteSetting(const QString &key, const QString &value)
     settings.setFallbacksEnabled(false);
     settings.setValue(sectionKey(key), value);
     settings.sync();
+    if (writeObserver())
+        writeObserver()(key, value);
+}
+
+void SettingsStore::setWriteObserver(std::function<void(const QString &, const QString &)> observer)
+{
+    writeObserver() = std::move(observer);
 }
 
 bool SettingsStore::parseYesNo(const QString &text)

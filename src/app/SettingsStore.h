@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace app {
 
 // The per-user settings store: text values under application "Velmora", section "Paragrid".
@@ -24,6 +26,9 @@ public:
 
     // The file behind the store (for diagnostics and tests).
     static QString filePath();
+
+    // Sees every write after it reached the file; for tests of the write order.
+    static void setWriteObserver(std::function<void(const QString &key, const QString &value)> observer);
 };
 
 } // namespace app
