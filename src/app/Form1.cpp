@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/CursorFile.h"
+#include "app/Form1ImportHost.h"
 #include "app/PictureButton.h"
 #include "app/SettingsStore.h"
 #include "app/StartupSteps.h"
@@ -338,7 +339,14 @@ void Form1::Text1_Change()
 
 void Form1::PushButton1_Click() { }
 
-void Form1::PushButton2_Click() { }
+void Form1::PushButton2_Click()
+{
+    // Every press gets a run of its own, so a press during a run cannot disturb it.
+    Form1ImportHost host(*this);
+    importing::ImportRun(importing::ImportEnvironment{host, m_deps.prompts, m_pointer, m_pump, m_deps.registry,
+                                                      m_deps.random, m_deps.clock})
+        .run();
+}
 
 void Form1::PushButton3_Click() { }
 
