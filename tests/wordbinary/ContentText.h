@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Content.h"
+
+#include <QFile>
+#include <QString>
+
+namespace wordbinary_test {
+
+// The text of a document's Range as the server builds it: cells joined by tabs, each row ended by "\r".
+inline QString rangeText(const platform::Content &content)
+{
+    QString text;
+    for (const platform::ContentRow &row : content.rows)
+        text += row.cells.join(QLatin1Char('\t')) + QLatin1Char('\r');
+    return text;
+}
+
+inline QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(PARAGRID_TEST_DATA "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Readable in failure messages: control characters shown as escapes.
+inline QString visible(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\t'), QLatin1String("\\t"));
+}
+
+} // namespace wordbinary_test
