@@ -5,6 +5,7 @@
 #include "app/PictureButton.h"
 #include "app/SettingsStore.h"
 #include "app/StartupSteps.h"
+#include "import/ImportRun.h"
 #include "platform/Prompts.h"
 
 #include <QButtonGroup>
