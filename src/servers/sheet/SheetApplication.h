@@ -3,18 +3,80 @@
 #include "automation/ClassRegistry.h"
 #include "automation/Object.h"
 
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace servers::sheet {
 
-// The application object of the spreadsheet server.
+class Workbook;
+
+// The application object of the spreadsheet server ("Excel.Application"): its workbooks, the
+// active one, and the result windows. The objects below it (workbooks, sheets, ranges) are thin
+// wrappers that hold this object and the plain model; they are made anew on every call.
+//
+//     ObjectPtr excel = registry.createObject("Excel.Application");
+//     excel->get("Workbooks").toObject()->call("Add");
+//     excel->get("ActiveSheet").toObject()->call("Paste");
+//     excel->put("Visible", true);
 class SheetApplication final : public automation::DispatchObject
 {
 public:
     explicit SheetApplication(automation::ClassRegistry &registry);
+    ~SheetApplication() override;
 
+    // After Quit every call fails: the instance has ended.
+    automation::Variant invoke(
+        const QString &member, automation::CallKind kind, const automation::Arguments &args) override;
     QString typeName() const override { return QStringLiteral("Excel.Application"); }
 
+    // Throws AutomationError once the instance has quit; the wrappers call it before every member.
+    void ensureRunning() const;
+
+    int workbookCount() const { return static_cast<int>(m_workbooks.size()); }
+    // 0-based; null outside the range.
+    std::shared_ptr<Workbook> workbook(int index) const;
+    // Null when there is no workbook.
+    std::shared_ptr<Workbook> activeWorkbook() const;
+    // The active workbook; throws when there is none.
+    std::shared_ptr<Workbook> requireActiveWorkbook() const;
+    void activateWorkbook(const Workbook &workbook);
+
+    // A new workbook "BookN" with one sheet "Sheet1", made active.
+    std::shared_ptr<Workbook> addWorkbook();
+    // Reads a delimited text file into a new workbook named after the file, made active.
+    // Throws AutomationError saying what went wrong with which file.
+    std::shared_ptr<Workbook> openDelimitedText(const QString &path, QChar delimiter);
+    // Takes the workbook out of the application and closes its window.
+    void closeWorkbook(const Workbook &workbook);
+
+    // The workbook changed (cells, sheets, names, selection): its open window shows it anew.
+    void workbookChanged(const Workbook &workbook);
+
+    // Ends the instance: out of the running-object table, its windows closed.
+    void quit();
+    bool hasQuit() const { return m_quit; }
+
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible);
+
 private:
+    std::shared_ptr<SheetApplication> self();
+    std::shared_ptr<Workbook> addToApplication(std::shared_ptr<Workbook> workbook);
+    void showWindow(const std::shared_ptr<Workbook> &workbook);
+    void windowClosed(const Workbook *workbook);
+
     automation::ClassRegistry &m_registry;
+    std::vector<std::shared_ptr<Workbook>> m_workbooks;
+    int m_active = -1;
+    int m_bookNumber = 0;
+    bool m_displayAlerts = true;
+    bool m_visible = false;
+    bool m_quit = false;
+    std::map<const Workbook *, QPointer<QWidget>> m_windows; // one result window per workbook
 };
 
 } // namespace servers::sheet

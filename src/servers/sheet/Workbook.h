@@ -29,6 +29,14 @@ public:
     // Inserts a sheet at the 0-based position and makes it active.
     Worksheet &insertSheet(int position, const QString &name);
 
+    // The 0-based index of the sheet whose name equals `name` without regard to letter case; -1 if none.
+    int indexOfSheet(const QString &name) const;
+    // The 0-based index of that very sheet; -1 when it is not one of this workbook's.
+    int indexOfSheet(const Worksheet *sheet) const;
+    // A fresh default name "Sheet1", "Sheet2", ...: the number counts up per workbook and skips
+    // names already taken, so renamed or added sheets never make two sheets share a name.
+    QString takeDefaultSheetName();
+
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
 
@@ -37,6 +45,7 @@ private:
     std::vector<std::unique_ptr<Worksheet>> m_sheets;
     int m_active = 0;
     bool m_modified = false;
+    int m_defaultSheetNumber = 0;
 };
 
 } // namespace servers::sheet

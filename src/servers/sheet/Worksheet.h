@@ -9,10 +9,14 @@
 
 namespace servers::sheet {
 
+// The row height that pasting assumes when it moves rows below a picture, so that a picture of
+// height h covers ceil(h / kRowHeightPixels) rows.
+inline constexpr int kRowHeightPixels = 20;
+
 // A picture placed with its top-left corner on a cell.
 struct AnchoredPicture
 {
-    int row = 0;    // 0-based
+    int row = 0; // 0-based
     int column = 0; // 0-based
     platform::Picture picture;
 };

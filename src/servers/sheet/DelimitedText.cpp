@@ -1,0 +1,90 @@
+#include "servers/sheet/DelimitedText.h"
+
+#include "servers/sheet/Worksheet.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace servers::sheet {
+
+TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet &sheet)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return { TextReadStatus::FileNotFound, QStringLiteral("the file does not exist"), false };
+    if (!info.isFile())
+        return { TextReadStatus::NotAFile, QStringLiteral("it is a folder, not a file"), false };
+    if (info.size() > kMaxDelimitedTextBytes) {
+        return { TextReadStatus::TooLarge,
+            QStringLiteral("the file holds %1 bytes; text files larger than %2 MiB are not read")
+                .arg(info.size())
+                .arg(kMaxDelimitedTextBytes / (1024 * 1024)),
+            false };
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return { TextReadStatus::IoError, file.errorString(), false };
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return { TextReadStatus::IoError, file.errorString(), false };
+    // The file may have grown since it was measured.
+    if (bytes.size() > kMaxDelimitedTextBytes) {
+        return { TextReadStatus::TooLarge,
+            QStringLiteral("the file grew beyond %1 MiB while it was read").arg(kMaxDelimitedTextBytes / (1024 * 1024)),
+            false };
+    }
+    file.close();
+
+    // The staged text is always UTF-8. Other bytes are not refused: they become U+FFFD, so the
+    // rest of the text still arrives and the damage is visible in the cell. A leading byte order
+    // mark is dropped by the decoder rather than kept as text.
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder.decode(bytes);
+    const bool replaced = decoder.hasError();
+    bytes = QByteArray(); // halves the peak while the text is split
+
+    splitDelimitedText(text, delimiter, sheet);
+    return { TextReadStatus::Ok, QString(), replaced };
+}
+
+void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    const char16_t delim = delimiter.unicode();
+    int row = 0;
+
+    // One pass over the text with no per-cell searching beyond the character test; empty cells
+    // stay null strings so they cost no allocation.
+    while (p < end) {
+        QStringList cells;
+        const char16_t *cellStart = p;
+        while (p < end && *p != u'\n' && *p != u'\r') {
+            if (*p == delim) {
+                cells.append(
+                    p == cellStart ? QString() : QString(reinterpret_cast<const QChar *>(cellStart), p - cellStart));
+                cellStart = p + 1;
+            }
+            ++p;
+        }
+        if (p != cellStart)
+            cells.append(QString(reinterpret_cast<const QChar *>(cellStart), p - cellStart));
+        while (!cells.isEmpty() && cells.constLast().isEmpty())
+            cells.removeLast();
+        // Empty rows are filled in by the next row that holds something, so trailing ones vanish.
+        if (!cells.isEmpty())
+            sheet.setRow(row, std::move(cells));
+        ++row;
+
+        if (p < end) {
+            if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
+                p += 2;
+            else
+                ++p;
+        }
+    }
+}
+
+} // namespace servers::sheet

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace servers::sheet {
+
+class Worksheet;
+
+// Text files larger than this are not read: the whole file is held in memory while it is split.
+inline constexpr qint64 kMaxDelimitedTextBytes = qint64(512) * 1024 * 1024;
+
+enum class TextReadStatus {
+    Ok, // the file was read into the sheet
+    FileNotFound, // nothing exists at the path
+    NotAFile, // the path names a folder or another entry that is not a regular file
+    TooLarge, // the file is larger than kMaxDelimitedTextBytes
+    IoError, // the file exists but could not be opened or read
+};
+
+// The outcome of reading a delimited text file.
+struct TextReadResult
+{
+    TextReadStatus status = TextReadStatus::Ok;
+    QString detail; // the system's reason or the sizes involved; empty when Ok
+    bool replacedInvalidBytes = false; // bytes that are not UTF-8 were read as U+FFFD
+    explicit operator bool() const { return status == TextReadStatus::Ok; }
+};
+
+// Reads a UTF-8 text file into `sheet` (from its first row): one row per line, a column boundary
+// at each `delimiter`, cell text exactly as it stands in the file. The sheet is left untouched
+// unless the result is Ok.
+//
+//     Worksheet sheet(QStringLiteral("1"));
+//     if (const TextReadResult read = readDelimitedText(path, QChar(0xB8), sheet); !read)
+//         report(read.detail);
+TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet &sheet);
+
+// Splits text as above into `sheet`. A line ends at CR, LF or CRLF; a line end at the very end
+// of the text does not start another row. Empty cells at the end of a row and empty rows at the
+// end of the text hold nothing, so they are not stored.
+void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet);
+
+} // namespace servers::sheet

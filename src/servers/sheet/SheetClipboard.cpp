@@ -1,0 +1,196 @@
+#include "servers/sheet/SheetClipboard.h"
+
+#include "automation/AutomationError.h"
+#include "servers/sheet/HtmlCells.h"
+#include "servers/sheet/Worksheet.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+
+namespace servers::sheet {
+
+namespace {
+
+QClipboard &systemClipboard()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        throw automation::AutomationError(
+            QStringLiteral("The clipboard is not available: the program runs without a graphical session."));
+    return *QGuiApplication::clipboard();
+}
+
+int rowsCoveredBy(const platform::Picture &picture)
+{
+    return std::max(1, (picture.height + kRowHeightPixels - 1) / kRowHeightPixels);
+}
+
+// Pictures stand below one another from (row, column); returns the rows they cover.
+int placePictures(Worksheet &sheet, int row, int column, const QList<platform::Picture> &pictures)
+{
+    int covered = 0;
+    for (const platform::Picture &picture : pictures) {
+        sheet.addPicture(AnchoredPicture { row + covered, column, picture });
+        covered += rowsCoveredBy(picture);
+    }
+    return covered;
+}
+
+// Returns the rows used.
+int pasteContent(Worksheet &sheet, const platform::Content &content)
+{
+    const int top = sheet.selectedRow();
+    const int column = sheet.selectedColumn();
+    int row = top;
+    for (const platform::ContentRow &line : content.rows) {
+        for (int c = 0; c < line.cells.size(); ++c)
+            sheet.setCell(row, column + c, line.cells.at(c));
+        // A picture that shares its row with text goes beside the text rather than over it.
+        const bool hasText
+            = std::any_of(line.cells.begin(), line.cells.end(), [](const QString &text) { return !text.isEmpty(); });
+        const int pictureColumn = column + (hasText ? static_cast<int>(line.cells.size()) : 0);
+        row += std::max(1, placePictures(sheet, row, pictureColumn, line.pictures));
+    }
+    return row - top;
+}
+
+platform::CellGrid cellsFromPlainText(const QString &text)
+{
+    platform::CellGrid grid;
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (lines.endsWith(u'\n'))
+        lines.chop(1);
+    for (const QString &line : lines.split(u'\n'))
+        grid.append(line.split(u'\t'));
+    return grid;
+}
+
+void pasteGrid(Worksheet &sheet, const platform::CellGrid &grid)
+{
+    sheet.writeGrid(sheet.selectedRow(), sheet.selectedColumn(), grid);
+    sheet.select(sheet.selectedRow() + static_cast<int>(grid.size()), sheet.selectedColumn());
+}
+
+} // namespace
+
+platform::CellGrid cellsOf(const Worksheet &sheet, const CellArea &area)
+{
+    const int bottom = std::max(area.top, std::min(area.bottom, sheet.rowCount() - 1));
+    const int right = std::max(area.left, std::min(area.right, sheet.columnCount() - 1));
+    platform::CellGrid grid;
+    grid.reserve(bottom - area.top + 1);
+    for (int r = area.top; r <= bottom; ++r) {
+        const QStringList &cells = sheet.row(r);
+        if (area.left == 0 && cells.size() <= right + 1 && !cells.isEmpty()) {
+            grid.append(cells); // shared, not copied
+            continue;
+        }
+        QStringList part;
+        const int last = std::min(right, static_cast<int>(cells.size()) - 1);
+        for (int c = area.left; c <= last; ++c)
+            part.append(cells.at(c));
+        if (part.isEmpty() && r == area.top)
+            part.append(QString());
+        grid.append(std::move(part));
+    }
+    return grid;
+}
+
+std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QString::fromLatin1(platform::kCellsMimeType), platform::encodeCells(cells));
+
+    QString plain;
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>");
+    for (const QStringList &row : cells) {
+        plain.append(row.join(u'\t'));
+        plain.append(QStringLiteral("\r\n"));
+        html.append(QStringLiteral("<tr>"));
+        for (const QString &cell : row) {
+            html.append(QStringLiteral("<td>"));
+            html.append(cell.toHtmlEscaped()
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+                            .replace(u'\n', QStringLiteral("<br>"))
+                            .replace(u'\r', QStringLiteral("<br>")));
+            html.append(QStringLiteral("</td>"));
+        }
+        html.append(QStringLiteral("</tr>"));
+    }
+    html.append(QStringLiteral("</table></body></html>"));
+    data->setText(plain);
+    data->setHtml(html);
+    return data;
+}
+
+void copyCellsToClipboard(const platform::CellGrid &cells)
+{
+    QClipboard &clipboard = systemClipboard();
+    clipboard.setMimeData(cellsMimeData(cells).release());
+}
+
+void pasteAtSelection(Worksheet &sheet, const QMimeData *data)
+{
+    if (!data || data->formats().isEmpty())
+        throw automation::AutomationError(QStringLiteral("Nothing to paste: the clipboard is empty."));
+
+    const QString cellsType = QString::fromLatin1(platform::kCellsMimeType);
+    if (data->hasFormat(cellsType)) {
+        // A damaged exact format falls through to the plainer ones that came with it.
+        if (const auto grid = platform::decodeCells(data->data(cellsType))) {
+            pasteGrid(sheet, *grid);
+            return;
+        }
+    }
+    const QString contentType = QString::fromLatin1(platform::kContentMimeType);
+    if (data->hasFormat(contentType)) {
+        if (const auto content = platform::decodeContent(data->data(contentType))) {
+            const int rows = pasteContent(sheet, *content);
+            sheet.select(sheet.selectedRow() + rows, sheet.selectedColumn());
+            return;
+        }
+    }
+    if (data->hasHtml()) {
+        const QString html = data->html();
+        if (html.size() <= kMaxPastedHtmlLength) {
+            const platform::CellGrid grid = cellsFromHtml(html);
+            if (!grid.isEmpty()) {
+                pasteGrid(sheet, grid);
+                return;
+            }
+        }
+    }
+    if (data->hasText()) {
+        const QString text = data->text();
+        if (!text.isEmpty()) {
+            pasteGrid(sheet, cellsFromPlainText(text));
+            return;
+        }
+    }
+    if (data->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")) {
+            const platform::Picture picture { png, QStringLiteral("image/png"), image.width(), image.height() };
+            const int rows = placePictures(sheet, sheet.selectedRow(), sheet.selectedColumn(), { picture });
+            sheet.select(sheet.selectedRow() + rows, sheet.selectedColumn());
+            return;
+        }
+    }
+    throw automation::AutomationError(
+        QStringLiteral("Nothing to paste: the clipboard holds no cells, text or pictures that a sheet can take "
+                       "(formats found: %1).")
+            .arg(data->formats().join(QStringLiteral(", "))));
+}
+
+void pasteClipboardAtSelection(Worksheet &sheet)
+{
+    pasteAtSelection(sheet, systemClipboard().mimeData());
+}
+
+} // namespace servers::sheet

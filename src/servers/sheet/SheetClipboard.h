@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Content.h"
+#include "servers/sheet/CellReference.h"
+
+#include <QMimeData>
+
+#include <memory>
+
+namespace servers::sheet {
+
+class Worksheet;
+
+// The cells of `area` row by row, clipped to the part of the sheet that holds cells (but never
+// less than the area's top-left cell), so that a huge area costs no more than the sheet itself.
+platform::CellGrid cellsOf(const Worksheet &sheet, const CellArea &area);
+
+// Clipboard data for a grid of cells: the exact cell format (tabs, line breaks and any other
+// character inside cells survive), tab-separated text with CRLF rows, and an HTML table.
+std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells);
+
+// Puts cells on the system clipboard. Throws AutomationError when there is no clipboard.
+void copyCellsToClipboard(const platform::CellGrid &cells);
+
+// Writes `data` at the sheet's selection, taking the first usable format of: exact cells, exact
+// document content (paragraphs, table rows, pictures), HTML, plain text, an image. Afterwards the
+// selection is the first cell below what was pasted, in the same column, so pastes stack.
+// Throws AutomationError when `data` holds nothing that can be pasted.
+void pasteAtSelection(Worksheet &sheet, const QMimeData *data);
+
+// As above, from the system clipboard.
+void pasteClipboardAtSelection(Worksheet &sheet);
+
+} // namespace servers::sheet

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "servers/sheet/SheetObject.h"
+
+namespace servers::sheet {
+
+// The application's Workbooks collection: Add, Open (delimited text), Count, Item.
+class WorkbooksObject final : public SheetObject
+{
+public:
+    explicit WorkbooksObject(std::shared_ptr<SheetApplication> app);
+
+    QString typeName() const override { return QStringLiteral("Workbooks"); }
+
+private:
+    automation::Variant open(const automation::Arguments &args);
+};
+
+} // namespace servers::sheet
