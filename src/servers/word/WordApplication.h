@@ -3,18 +3,27 @@
 #include "automation/ClassRegistry.h"
 #include "automation/Object.h"
 
+#include <memory>
+
 namespace servers::word {
 
-// The application object of the word-processor server: an invisible instance.
+class WordDocuments;
+class WordSelection;
+
+// The application object of the word-processor server: an invisible instance with Documents,
+// Selection and Quit; its default member gives "Microsoft Word".
 class WordApplication final : public automation::DispatchObject
 {
 public:
     explicit WordApplication(automation::ClassRegistry &registry);
+    ~WordApplication() override;
 
     QString typeName() const override { return QStringLiteral("Word.Application"); }
 
 private:
     automation::ClassRegistry &m_registry;
+    std::shared_ptr<WordDocuments> m_documents;
+    std::shared_ptr<WordSelection> m_selection;
 };
 
 } // namespace servers::word

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace servers::word {
+
+// Resolves "prefix:local" element and attribute names to a namespace number and a local name, so
+// that a reader matches namespaces, not the prefixes one producer happens to use.
+//
+//     QualifiedNames names({{"urn:...:text:1.0", kText}});
+//     names.declare(root);
+//     auto [ns, local] = names.resolve(node.name(), node);
+class QualifiedNames final
+{
+public:
+    static constexpr int kUnknown = -1;
+
+    // The namespaces a reader knows, each with the number it uses for it.
+    explicit QualifiedNames(std::initializer_list<std::pair<std::string_view, int>> namespaces);
+
+    // Takes the prefix declarations of an element (the root declares nearly all of them).
+    void declare(pugi::xml_node element);
+
+    // The namespace number (kUnknown if none known) and local name of a qualified name used on
+    // context. A prefix not declared on the root is looked up on context and its ancestors.
+    std::pair<int, std::string_view> resolve(const char *qualifiedName, pugi::xml_node context);
+
+    // The value of the attribute (ns, local) of element, or an empty string.
+    const char *attribute(pugi::xml_node element, int ns, std::string_view local);
+
+private:
+    int namespaceOfUri(std::string_view uri) const;
+    int prefixLookup(std::string_view prefix, pugi::xml_node context);
+
+    std::vector<std::pair<std::string_view, int>> m_uris;
+    std::vector<std::pair<std::string_view, int>> m_prefixes; // declared prefix -> namespace number
+};
+
+} // namespace servers::word

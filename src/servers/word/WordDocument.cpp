@@ -1,0 +1,77 @@
+#include "servers/word/WordDocument.h"
+
+#include "automation/AutomationError.h"
+#include "servers/word/ContentText.h"
+#include "servers/word/FileReader.h"
+#include "servers/word/WordDocuments.h"
+#include "servers/word/WordRange.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace servers::word {
+
+WordDocument::WordDocument(QString path, platform::Content content, std::weak_ptr<WordDocuments> owner)
+    : m_path(std::move(path))
+    , m_text(documentText(content))
+    , m_owner(std::move(owner))
+{
+    addMethod(QStringLiteral("Range"), [this](const automation::Arguments &args) { return range(args); });
+    addProperty(QStringLiteral("Content"), [this](const automation::Arguments &args) {
+        expectArguments(QStringLiteral("Content"), args, 0, 0);
+        return range({});
+    });
+    // Close(SaveChanges, OriginalFormat, RouteDocument): nothing is ever saved, so all are ignored.
+    addMethod(QStringLiteral("Close"), [this](const automation::Arguments &args) {
+        expectArguments(QStringLiteral("Close"), args, 0, 3);
+        checkOpen();
+        close();
+        return automation::Variant();
+    });
+    addProperty(QStringLiteral("Name"),
+        [this](const automation::Arguments &) { return automation::Variant(QFileInfo(m_path).fileName()); });
+    addProperty(
+        QStringLiteral("FullName"), [this](const automation::Arguments &) { return automation::Variant(m_path); });
+}
+
+void WordDocument::checkOpen() const
+{
+    if (m_closed)
+        throw automation::AutomationError(
+            QStringLiteral("The document \"%1\" has been closed.").arg(printablePath(m_path)));
+}
+
+void WordDocument::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (const std::shared_ptr<WordDocuments> owner = m_owner.lock())
+        owner->remove(this);
+}
+
+automation::Variant WordDocument::range(const automation::Arguments &args)
+{
+    expectArguments(QStringLiteral("Range"), args, 0, 2);
+    checkOpen();
+    const qsizetype length = m_text.size();
+    qsizetype start = 0;
+    qsizetype end = length;
+    if (args.size() > 0 && !args.at(0).isMissing())
+        start = args.at(0).toInt();
+    if (args.size() > 1 && !args.at(1).isMissing())
+        end = args.at(1).toInt();
+    if (start < 0 || end < 0)
+        throw automation::AutomationError(QStringLiteral("The range %1 to %2 of \"%3\" starts or ends before the text.")
+                                              .arg(start)
+                                              .arg(end)
+                                              .arg(printablePath(m_path)));
+    start = std::min(start, length);
+    end = std::clamp(end, start, length);
+    if (start == 0 && end == length)
+        return automation::Variant(automation::ObjectPtr(std::make_shared<WordRange>(m_text)));
+    return automation::Variant(automation::ObjectPtr(std::make_shared<WordRange>(m_text.mid(start, end - start))));
+}
+
+} // namespace servers::word

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "automation/Object.h"
+#include "platform/Content.h"
+
+#include <memory>
+
+namespace servers::word {
+
+class WordDocuments;
+
+// One opened document: its text (read when it was opened) and the path to read its pictures from.
+// Members: Range (the whole main text, or Start/End character positions), Content, Close, Name,
+// FullName.
+class WordDocument final : public automation::DispatchObject
+{
+public:
+    WordDocument(QString path, platform::Content content, std::weak_ptr<WordDocuments> owner);
+
+    QString typeName() const override { return QStringLiteral("Document"); }
+
+    const QString &path() const { return m_path; }
+    // The text of the whole main story, "\r" after every row.
+    const QString &text() const { return m_text; }
+    bool isClosed() const { return m_closed; }
+    // Closes the document (further calls on it fail).
+    void close();
+
+private:
+    void checkOpen() const;
+    automation::Variant range(const automation::Arguments &args);
+
+    QString m_path;
+    QString m_text;
+    std::weak_ptr<WordDocuments> m_owner;
+    bool m_closed = false;
+};
+
+} // namespace servers::word

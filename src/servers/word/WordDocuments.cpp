@@ -1,0 +1,64 @@
+#include "servers/word/WordDocuments.h"
+
+#include "automation/AutomationError.h"
+#include "servers/word/FileReader.h"
+#include "servers/word/WordDocument.h"
+
+#include <algorithm>
+
+namespace servers::word {
+
+WordDocuments::WordDocuments()
+{
+    // Open(FileName, ConfirmConversions, ReadOnly, ...): documents are always opened read-only and
+    // without questions, so only the file name matters.
+    addMethod(QStringLiteral("Open"), [this](const automation::Arguments &args) { return open(args); });
+    addProperty(QStringLiteral("Count"),
+        [this](const automation::Arguments &) { return automation::Variant(static_cast<int>(m_documents.size())); });
+    const auto item = [this](const automation::Arguments &args) {
+        expectArguments(QStringLiteral("Item"), args, 1, 1);
+        const int index = args.at(0).toInt();
+        if (index < 1 || index > static_cast<int>(m_documents.size()))
+            throw automation::AutomationError(QStringLiteral("There is no open document number %1 (%2 are open).")
+                                                  .arg(index)
+                                                  .arg(m_documents.size()));
+        return automation::Variant(automation::ObjectPtr(m_documents.at(static_cast<size_t>(index - 1))));
+    };
+    addMethod(QString(), item);
+    addMethod(QStringLiteral("Item"), item);
+}
+
+automation::Variant WordDocuments::open(const automation::Arguments &args)
+{
+    expectArguments(QStringLiteral("Open"), args, 1, 16);
+    const QString path = args.at(0).toString();
+    // The text is all most callers take; pictures are read again by Selection.Copy.
+    ReadResult read = readDocument(path, ReadOptions { .pictures = false });
+    if (!read)
+        throw automation::AutomationError(describeReadFailure(path, read));
+    auto document = std::make_shared<WordDocument>(path, std::move(read.content),
+        std::weak_ptr<WordDocuments>(std::static_pointer_cast<WordDocuments>(shared_from_this())));
+    m_documents.push_back(document);
+    return automation::Variant(automation::ObjectPtr(document));
+}
+
+std::shared_ptr<WordDocument> WordDocuments::active() const
+{
+    return m_documents.empty() ? nullptr : m_documents.back();
+}
+
+void WordDocuments::remove(const WordDocument *document)
+{
+    std::erase_if(
+        m_documents, [document](const std::shared_ptr<WordDocument> &open) { return open.get() == document; });
+}
+
+void WordDocuments::closeAll()
+{
+    const std::vector<std::shared_ptr<WordDocument>> open = std::move(m_documents);
+    m_documents.clear();
+    for (const std::shared_ptr<WordDocument> &document : open)
+        document->close();
+}
+
+} // namespace servers::word

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "automation/Object.h"
+
+#include <memory>
+#include <vector>
+
+namespace servers::word {
+
+class WordDocument;
+
+// The open documents of one instance. Open(path) reads a document (failing with a description
+// that names the file and the reason) and makes it the active one; Count, Item(i) (1-based).
+class WordDocuments final : public automation::DispatchObject
+{
+public:
+    WordDocuments();
+
+    QString typeName() const override { return QStringLiteral("Documents"); }
+
+    // The document opened last and still open, or null.
+    std::shared_ptr<WordDocument> active() const;
+    // Forgets a closed document.
+    void remove(const WordDocument *document);
+    // Closes every document (the instance quits).
+    void closeAll();
+
+private:
+    automation::Variant open(const automation::Arguments &args);
+
+    std::vector<std::shared_ptr<WordDocument>> m_documents; // in the order opened
+};
+
+} // namespace servers::word
