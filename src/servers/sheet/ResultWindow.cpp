@@ -1,19 +1,288 @@
 #include "servers/sheet/ResultWindow.h"
 
+#include "platform/Prompts.h"
+#include "platform/QtPrompts.h"
+#include "servers/sheet/CsvWriter.h"
+#include "servers/sheet/SheetTableModel.h"
+#include "servers/sheet/SheetView.h"
 #include "servers/sheet/Workbook.h"
+#include "servers/sheet/XlsxWriter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QVBoxLayout>
 
 namespace servers::sheet {
 
-// A first stand-in until the grid is built: the window exists and shows the workbook's name.
-ResultWindow::ResultWindow(Workbook &workbook, std::shared_ptr<void> keepAlive, std::function<void()> onClose)
+namespace {
+using platform::Prompts;
+
+// Shows the busy pointer while a save runs, and puts it back on every way out.
+class BusyPointer final
 {
-    Q_UNUSED(keepAlive);
-    Q_UNUSED(onClose);
-    setWindowTitle(workbook.name());
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+QString suffixOf(SaveFormat format)
+{
+    return format == SaveFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+}
+} // namespace
+
+ResultWindow::ResultWindow(Workbook &workbook, std::shared_ptr<void> keepAlive, std::function<void()> onClose)
+    : QMainWindow(nullptr)
+    , m_workbook(workbook)
+    , m_keepAlive(std::move(keepAlive))
+    , m_onClose(std::move(onClose))
+    , m_ownPrompts(std::make_unique<platform::QtPrompts>(this))
+{
+    setObjectName(QStringLiteral("resultWindow"));
+    m_prompts = m_ownPrompts.get();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_view = new SheetView(central);
+    m_tabs = new QTabBar(central);
+    m_tabs->setObjectName(QStringLiteral("sheetTabs"));
+    m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->setExpanding(false);
+    m_tabs->setDocumentMode(true);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_tabs);
+    setCentralWidget(central);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        // Choosing a tab makes that sheet the active one, as the user expects of a spreadsheet.
+        m_workbook.setActiveIndex(index);
+        showSheet(index);
+    });
+
+    buildMenus();
+    resize(960, 640);
+    refresh();
 }
 
-ResultWindow::~ResultWindow() = default;
+ResultWindow::~ResultWindow()
+{
+    // The view must not outlive its models' worksheets in any order of destruction.
+    QItemSelectionModel *selection = m_view->selectionModel();
+    m_view->setModel(nullptr);
+    delete selection;
+}
 
-void ResultWindow::refresh() {}
+void ResultWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction *saveAsAction = file->addAction(QStringLiteral("Save &As..."));
+    saveAsAction->setObjectName(QStringLiteral("actionSaveAs"));
+    saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAsAction, &QAction::triggered, this, [this] { saveAs(); });
+    file->addSeparator();
+    QAction *closeAction = file->addAction(QStringLiteral("&Close"));
+    closeAction->setObjectName(QStringLiteral("actionClose"));
+    closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+}
+
+void ResultWindow::setPrompts(platform::Prompts *prompts)
+{
+    m_prompts = prompts ? prompts : m_ownPrompts.get();
+}
+
+void ResultWindow::setSaveDialog(SaveDialog dialog)
+{
+    m_saveDialog = std::move(dialog);
+}
+
+void ResultWindow::refresh()
+{
+    if (m_closing)
+        return;
+    QItemSelectionModel *selection = m_view->selectionModel();
+    m_view->setModel(nullptr);
+    delete selection;
+    m_view->setPictureSource(nullptr);
+    m_models.clear();
+    for (int i = 0; i < m_workbook.sheetCount(); ++i)
+        m_models.push_back(std::make_unique<SheetTableModel>(m_workbook.sheet(i)));
+
+    {
+        const QSignalBlocker blocker(m_tabs);
+        while (m_tabs->count() > m_workbook.sheetCount())
+            m_tabs->removeTab(m_tabs->count() - 1);
+        for (int i = 0; i < m_workbook.sheetCount(); ++i) {
+            if (i < m_tabs->count())
+                m_tabs->setTabText(i, m_workbook.sheet(i).name());
+            else
+                m_tabs->addTab(m_workbook.sheet(i).name());
+        }
+        m_tabs->setCurrentIndex(m_workbook.activeIndex());
+    }
+    showSheet(m_workbook.sheetCount() > 0 ? m_workbook.activeIndex() : -1);
+    updateTitle();
+}
+
+void ResultWindow::showSheet(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_models.size())) {
+        m_view->setPictureSource(nullptr);
+        return;
+    }
+    SheetTableModel *model = m_models[static_cast<size_t>(index)].get();
+    if (m_view->model() != model) {
+        QItemSelectionModel *old = m_view->selectionModel();
+        m_view->setModel(model);
+        delete old;
+        connect(
+            m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &ResultWindow::rememberCurrentCell);
+    }
+    m_view->setPictureSource(&model->sheet());
+    const Worksheet &sheet = model->sheet();
+    const QModelIndex cell = model->index(sheet.selectedRow(), sheet.selectedColumn());
+    m_view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(cell);
+}
+
+void ResultWindow::rememberCurrentCell(const QModelIndex &current)
+{
+    // The cell the user picks is the sheet's selection, where the next paste goes.
+    const int index = m_tabs->currentIndex();
+    if (!current.isValid() || index < 0 || index >= m_workbook.sheetCount())
+        return;
+    m_workbook.sheet(index).select(current.row(), current.column());
+}
+
+QString ResultWindow::documentName() const
+{
+    return m_savedFileName.isEmpty() ? m_workbook.name() : m_savedFileName;
+}
+
+void ResultWindow::updateTitle()
+{
+    setWindowTitle(documentName() + QStringLiteral(" - ") + QString::fromLatin1(platform::kProgramTitle));
+}
+
+bool ResultWindow::saveAs()
+{
+    return askAndSave(SaveFormat::Xlsx, -1);
+}
+
+bool ResultWindow::askAndSave(SaveFormat format, int csvSheet)
+{
+    SaveRequest request;
+    request.format = format;
+    const QString base = m_savedFileName.isEmpty() ? m_workbook.name() : QFileInfo(m_savedFileName).completeBaseName();
+    request.suggestedName = base + suffixOf(format);
+    const std::optional<SaveTarget> target = m_saveDialog ? m_saveDialog(request) : askSaveTarget(this, request);
+    if (!target || target->path.isEmpty())
+        return false;
+    return saveTo(*target, csvSheet);
+}
+
+bool ResultWindow::saveTo(const SaveTarget &target, int csvSheet)
+{
+    const QString title = QString::fromLatin1(platform::kProgramTitle);
+    const bool csv = target.format == SaveFormat::Csv;
+    if (csv && (csvSheet < 0 || csvSheet >= m_workbook.sheetCount()))
+        csvSheet = m_workbook.activeIndex();
+    if (csv && m_workbook.sheetCount() == 0)
+        return false;
+
+    SaveResult result;
+    {
+        const BusyPointer busy;
+        result = csv ? saveCsv(m_workbook.sheet(csvSheet), target.path) : saveXlsx(m_workbook, target.path);
+    }
+    if (result.status == SaveStatus::LimitExceeded) {
+        const QString sheetName = m_workbook.sheet(result.sheetIndex).name();
+        const QString question = result.detail
+            + QStringLiteral("\r\n\r\nDo you want to save sheet \"%1\" as a CSV file instead? A CSV file holds one "
+                             "sheet and no pictures.")
+                  .arg(sheetName);
+        if (m_prompts->messageBox(question, Prompts::Buttons::YesNo, Prompts::Icon::Warning, title)
+            != Prompts::Answer::Yes)
+            return false;
+        return askAndSave(SaveFormat::Csv, result.sheetIndex);
+    }
+    if (!result) {
+        m_prompts->messageBox(result.detail, Prompts::Buttons::Ok, Prompts::Icon::Warning, title);
+        return false;
+    }
+    if (!result.warnings.isEmpty())
+        m_prompts->messageBox(
+            result.warnings.join(QStringLiteral("\r\n")), Prompts::Buttons::Ok, Prompts::Icon::Warning, title);
+
+    m_savedFileName = QFileInfo(target.path).fileName();
+    // A CSV file keeps one sheet and no pictures: anything else stays unsaved, so the close
+    // question still protects it.
+    const bool everythingKept = !csv || (m_workbook.sheetCount() == 1 && result.warnings.isEmpty());
+    if (everythingKept)
+        m_workbook.setModified(false);
+    updateTitle();
+    return true;
+}
+
+void ResultWindow::closeWithoutSaving()
+{
+    m_skipQuestion = true;
+    close();
+}
+
+void ResultWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!m_skipQuestion && m_workbook.isModified()) {
+        const QString question = QStringLiteral("Do you want to save the changes you made to %1?").arg(documentName());
+        switch (m_prompts->messageBox(question, Prompts::Buttons::YesNoCancel, Prompts::Icon::Warning,
+            QString::fromLatin1(platform::kProgramTitle))) {
+        case Prompts::Answer::Yes:
+            if (!saveAs()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case Prompts::Answer::No: break;
+        default: event->ignore(); return;
+        }
+    }
+    event->accept();
+    finishClose();
+}
+
+void ResultWindow::finishClose()
+{
+    m_closing = true;
+    QItemSelectionModel *selection = m_view->selectionModel();
+    m_view->setModel(nullptr);
+    delete selection;
+    m_view->setPictureSource(nullptr);
+    m_models.clear();
+
+    // Either step may end the instance that owns this window; stop touching it if it is gone.
+    const QPointer<ResultWindow> self(this);
+    if (std::function<void()> onClose = std::exchange(m_onClose, nullptr))
+        onClose();
+    if (!self)
+        return;
+    m_keepAlive.reset();
+    if (!self)
+        return;
+    deleteLater();
+}
 
 } // namespace servers::sheet

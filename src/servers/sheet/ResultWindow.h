@@ -1,12 +1,24 @@
 #pragma once
 
+#include "servers/sheet/SaveDialog.h"
+
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QTabBar;
+
+namespace platform {
+class Prompts;
+class QtPrompts;
+} // namespace platform
 
 namespace servers::sheet {
 
+class SheetTableModel;
+class SheetView;
 class Workbook;
 
 // The spreadsheet server's visible window over one workbook: sheet tabs, the grid, pictures, and
@@ -25,6 +37,42 @@ public:
 
     // The workbook changed (sheets added or renamed, cells pasted, selection moved): show it anew.
     void refresh();
+
+    // Boxes go through `prompts` (not owned; nullptr: the program's own boxes).
+    void setPrompts(platform::Prompts *prompts);
+    // The save dialog (empty: the program's own file dialog).
+    void setSaveDialog(SaveDialog dialog);
+
+    // File > Save As: asks where and saves; true when the workbook was saved.
+    bool saveAs();
+    // Closes without the save question (the server quits with alerts switched off).
+    void closeWithoutSaving();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void showSheet(int index);
+    void rememberCurrentCell(const QModelIndex &current);
+    bool saveTo(const SaveTarget &target, int csvSheet);
+    bool askAndSave(SaveFormat format, int csvSheet);
+    void updateTitle();
+    QString documentName() const;
+    void finishClose();
+
+    Workbook &m_workbook;
+    std::shared_ptr<void> m_keepAlive;
+    std::function<void()> m_onClose;
+    QTabBar *m_tabs = nullptr;
+    SheetView *m_view = nullptr;
+    std::vector<std::unique_ptr<SheetTableModel>> m_models;
+    std::unique_ptr<platform::QtPrompts> m_ownPrompts;
+    platform::Prompts *m_prompts = nullptr;
+    SaveDialog m_saveDialog;
+    QString m_savedFileName; // empty until the first save
+    bool m_closing = false; // the close was decided; later close events pass through
+    bool m_skipQuestion = false;
 };
 
 } // namespace servers::sheet

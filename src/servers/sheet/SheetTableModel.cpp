@@ -1,0 +1,74 @@
+#include "servers/sheet/SheetTableModel.h"
+
+#include "servers/sheet/CellText.h"
+#include "servers/sheet/Worksheet.h"
+
+#include <algorithm>
+
+namespace servers::sheet {
+
+SheetTableModel::SheetTableModel(const Worksheet &sheet, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_sheet(sheet)
+{
+    measure();
+}
+
+void SheetTableModel::reload()
+{
+    beginResetModel();
+    measure();
+    endResetModel();
+}
+
+void SheetTableModel::measure()
+{
+    m_rows = std::max(kMinimumRows, m_sheet.rowCount());
+    m_columns = std::max(kMinimumColumns, m_sheet.columnCount());
+    // The selected cell is shown too; a paste leaves it just below the used rows.
+    m_rows = std::max(m_rows, m_sheet.selectedRow() + 1);
+    m_columns = std::max(m_columns, m_sheet.selectedColumn() + 1);
+    for (const AnchoredPicture &picture : m_sheet.pictures()) {
+        m_rows = std::max(m_rows, picture.row + 1);
+        m_columns = std::max(m_columns, picture.column + 1);
+    }
+}
+
+int SheetTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int SheetTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant SheetTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return m_sheet.cell(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        const Qt::Alignment horizontal
+            = isPlainNumber(m_sheet.cell(index.row(), index.column())) ? Qt::AlignRight : Qt::AlignLeft;
+        return int(horizontal | Qt::AlignVCenter);
+    }
+    default: return QVariant();
+    }
+}
+
+QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole || section < 0)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return columnLetters(section);
+    return QString::number(section + 1);
+}
+
+} // namespace servers::sheet

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace servers::sheet {
+
+class Worksheet;
+
+// A read-only table over one worksheet for the result window's grid. It does no per-row work, so a
+// sheet of a million rows opens at once. The grid is at least 26 columns by 100 rows, like an empty
+// spreadsheet, and always covers the used cells, the selected cell and the cells that pictures are anchored at.
+class SheetTableModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SheetTableModel)
+
+public:
+    static constexpr int kMinimumRows = 100;
+    static constexpr int kMinimumColumns = 26;
+
+    explicit SheetTableModel(const Worksheet &sheet, QObject *parent = nullptr);
+
+    const Worksheet &sheet() const { return m_sheet; }
+
+    // The worksheet changed: the grid is read anew.
+    void reload();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The cell's text; numbers that a spreadsheet keeps as numbers are aligned right.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Column letters A, B, ... AA across the top and row numbers 1, 2, 3 down the side.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void measure();
+
+    const Worksheet &m_sheet;
+    int m_rows = kMinimumRows;
+    int m_columns = kMinimumColumns;
+};
+
+} // namespace servers::sheet
