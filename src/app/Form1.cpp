@@ -4,6 +4,7 @@
 #include "app/Form1ImportHost.h"
 #include "app/PictureButton.h"
 #include "app/SettingsStore.h"
+#include "app/Splash.h"
 #include "app/StartupSteps.h"
 #include "import/ImportRun.h"
 #include "platform/Prompts.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -71,8 +73,10 @@ Form1::Form1(const Form1Dependencies &dependencies, QWidget *parent)
     , m_deps(dependencies)
     , m_fileList(ListView1)
     , m_pointer(this)
+    , m_drag(m_fileList)
 {
     buildControls();
+    hookPointerEvents();
 }
 
 Form1::~Form1() = default;
@@ -233,7 +237,11 @@ void Form1::Form_Load()
     if (FileExists(handFile))
         m_pointer.setCustomCursor(loadCursorFile(handFile));
     OpenHomePageByChance(m_deps.random, m_deps.clock, m_deps.shell);
-    // The splash comes here (shown for its full time, or not at all).
+    // Shown for its full time, or not at all; closing the main window meanwhile cuts it short.
+    m_splash = new Splash(m_deps.clock, m_deps.programFolder, [this] { return m_pump.stopRequested(); }, this);
+    m_splash->SplashShow();
+    if (m_pump.stopRequested())
+        return;
     setWindowTitle(QStringLiteral("Paragrid"));
     setWindowIcon(programIcon(m_deps.programFolder));
 
@@ -377,6 +385,171 @@ bool Form1::ListView1_OLEDragOver(const QMimeData *data)
 void Form1::ListView1_OLEDragDrop(const QMimeData *data)
 {
     Q_UNUSED(data);
+}
+
+void Form1::hookPointerEvents()
+{
+    using MoveHandler = void (Form1::*)(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint);
+    const auto hookMoves = [this](QWidget *control, MoveHandler handler) {
+        // Moves arrive without a button held, and belong to the control under the pointer alone,
+        // not also to the frame or window beneath it.
+        control->setMouseTracking(true);
+        control->setAttribute(Qt::WA_NoMousePropagation);
+        m_mouseHooks.watch(control, QEvent::MouseMove, [this, handler](QMouseEvent *event) {
+            (this->*handler)(event->buttons(), event->modifiers(), event->position().toPoint());
+            return false;
+        });
+    };
+    hookMoves(this, &Form1::Form_MouseMove);
+    hookMoves(Frame1, &Form1::Frame1_MouseMove);
+    hookMoves(Frame2, &Form1::Frame2_MouseMove);
+    hookMoves(PushButton1, &Form1::PushButton1_MouseMove);
+    hookMoves(PushButton2, &Form1::PushButton2_MouseMove);
+    hookMoves(PushButton3, &Form1::PushButton3_MouseMove);
+    hookMoves(PushButton4, &Form1::PushButton4_MouseMove);
+    hookMoves(PushButton5, &Form1::PushButton5_MouseMove);
+    hookMoves(PushButton6, &Form1::PushButton6_MouseMove);
+    hookMoves(PushButton7, &Form1::PushButton7_MouseMove);
+    hookMoves(Option1, &Form1::Option1_MouseMove);
+    hookMoves(Option2, &Form1::Option2_MouseMove);
+    hookMoves(Option3, &Form1::Option3_MouseMove);
+    hookMoves(Option4, &Form1::Option4_MouseMove);
+    hookMoves(Option5, &Form1::Option5_MouseMove);
+    hookMoves(Option6, &Form1::Option6_MouseMove);
+    hookMoves(Option7, &Form1::Option7_MouseMove);
+    // No handlers of their own: they count as the surface they stand on.
+    hookMoves(Option8, &Form1::Frame2_MouseMove);
+    hookMoves(Text1, &Form1::Frame1_MouseMove);
+    hookMoves(ProgressBar1, &Form1::Form_MouseMove);
+
+    QWidget *rows = ListView1->viewport();
+    rows->setMouseTracking(true);
+    m_mouseHooks.watch(rows, QEvent::MouseButtonPress, [this](QMouseEvent *event) {
+        ListView1_MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+        return false;
+    });
+    m_mouseHooks.watch(rows, QEvent::MouseMove, [this](QMouseEvent *event) {
+        ListView1_MouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+        // While dragging, rows change only by exchanges: the list's own drag-selection stays out.
+        return m_drag.dragging();
+    });
+    m_mouseHooks.watch(rows, QEvent::MouseButtonRelease, [this](QMouseEvent *event) {
+        ListView1_MouseUp(event->button(), event->modifiers(), event->position().toPoint());
+        return false;
+    });
+    // The list's border and column heading are the list too.
+    for (QWidget *part : { static_cast<QWidget *>(ListView1), static_cast<QWidget *>(ListView1->header()) }) {
+        part->setMouseTracking(true);
+        part->setAttribute(Qt::WA_NoMousePropagation);
+        m_mouseHooks.watch(part, QEvent::MouseMove, [this, rows](QMouseEvent *event) {
+            const QPoint inRows = rows->mapFromGlobal(event->globalPosition().toPoint());
+            ListView1_MouseMove(event->buttons(), event->modifiers(), inRows);
+            return false;
+        });
+    }
+    // itemPressed, not itemClicked: the click of a press must come before the moves that follow it.
+    connect(ListView1, &QTreeWidget::itemPressed, this, &Form1::ListView1_ItemClick);
+    // Scrolling happens only in the step of an exchange, never by holding the pointer at an edge.
+    ListView1->setAutoScroll(false);
+}
+
+void Form1::PushButton1_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Custom);
+}
+void Form1::PushButton2_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Custom);
+}
+void Form1::PushButton3_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Custom);
+}
+void Form1::PushButton4_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Custom);
+}
+void Form1::PushButton5_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Custom);
+}
+void Form1::PushButton6_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Custom);
+}
+void Form1::PushButton7_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Custom);
+}
+void Form1::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+void Form1::Frame1_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+void Form1::Frame2_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+void Form1::Option1_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+void Form1::Option2_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+void Form1::Option3_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+void Form1::Option4_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+void Form1::Option5_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+void Form1::Option6_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+void Form1::Option7_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+}
+
+void Form1::ListView1_ItemClick(QTreeWidgetItem *)
+{
+    // Read anew at every click; without the file the list keeps the pointer it has.
+    const QString dragImage = m_deps.programFolder + QStringLiteral("/drag.ico");
+    if (FileExists(dragImage)) {
+        if (const std::optional<QCursor> cursor = loadCursorFile(dragImage))
+            m_pointer.setOwnCursor(ListView1->viewport(), cursor);
+    }
+    // Rows never leave the list by a drag of their own; dropping files onto it is unaffected.
+    ListView1->setDragEnabled(false);
+    m_drag.itemClicked();
+}
+
+void Form1::ListView1_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    m_drag.buttonPressed();
+}
+
+void Form1::ListView1_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint position)
+{
+    PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
+    m_drag.pointerMoved(position);
+}
+
+void Form1::ListView1_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    m_drag.buttonReleased();
+    m_pointer.setOwnCursor(ListView1->viewport(), QCursor(Qt::ArrowCursor));
 }
 
 void Form1::closeEvent(QCloseEvent *event)

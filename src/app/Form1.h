@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/DragReorder.h"
 #include "app/ExactProgressBar.h"
 #include "app/FileListView.h"
 #include "app/FormPointer.h"
+#include "app/PointerFeedback.h"
 #include "app/SkinFramework.h"
 #include "filelist/FileList.h"
 #include "platform/EventPump.h"
@@ -17,6 +19,7 @@ class QLineEdit;
 
 class QPushButton;
 class QRadioButton;
+class QTreeWidgetItem;
 
 namespace automation {
 class ClassRegistry;
@@ -29,6 +32,8 @@ class Shell;
 } // namespace platform
 
 namespace app {
+
+class Splash;
 
 // What the main window is given from outside: the seams to the desktop, the automation classes
 // and the program folder that holds the companion files.
@@ -86,6 +91,9 @@ public:
     const Form1Dependencies &dependencies() const { return m_deps; }
     // Long handlers check this after every turn of the event loop.
     platform::QtEventPump &eventPump() { return m_pump; }
+    DragReorder &dragReorder() { return m_drag; }
+    // The splash window, made by Form_Load (null before).
+    Splash *splash() const { return m_splash; }
 
 public slots:
     void PushButton1_Click();
@@ -110,6 +118,32 @@ public slots:
     bool ListView1_OLEDragOver(const QMimeData *data);
     void ListView1_OLEDragDrop(const QMimeData *data);
 
+    // Pointer feedback: the hand over the push buttons, the default pointer over the rest of the
+    // window; neither replaces the hourglass of long work.
+    void PushButton1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void PushButton2_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void PushButton3_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void PushButton4_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void PushButton5_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void PushButton6_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void PushButton7_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Form_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Frame1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Frame2_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Option1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Option2_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Option3_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Option4_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Option5_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Option6_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void Option7_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+
+    // Reordering the list by dragging rows; positions are in the list's viewport coordinates.
+    void ListView1_ItemClick(QTreeWidgetItem *item);
+    void ListView1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
+    void ListView1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+
 signals:
     // The window is closing: the program ends (result windows of the spreadsheet server stay).
     void closing();
@@ -119,6 +153,9 @@ protected:
 
 private:
     void buildControls();
+    // Routes the pointer moves over the controls, and the list's presses and releases, to the
+    // handlers above.
+    void hookPointerEvents();
     void Form_Unload();
     void writeFormatGroup();
     void writeModeGroup();
@@ -133,6 +170,10 @@ private:
     platform::QtEventPump m_pump;
     QButtonGroup *m_formatGroup = nullptr;
     QButtonGroup *m_modeGroup = nullptr;
+    DragReorder m_drag;
+    Splash *m_splash = nullptr;
+    // Last, so that it goes first and no hooked event reaches a half-destroyed window.
+    PointerFeedback m_mouseHooks;
 };
 
 } // namespace app
