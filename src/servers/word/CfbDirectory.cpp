@@ -57,6 +57,10 @@ std::optional<CfbDirectory> CfbDirectory::read(
         error = CfbError::damaged(QStringLiteral("directory entry 0 is not the root storage"));
         return std::nullopt;
     }
+    // Walk the root's tree once now, so a loop or a stray entry number fails the file at once
+    // instead of making its streams look absent later.
+    if (!directory.findRootStream(QString(), error) && !error.detail.isEmpty())
+        return std::nullopt;
     return directory;
 }
 
