@@ -58,7 +58,8 @@ void ApplySkin(QWidget *window, SkinFramework &skin, const QString &programFolde
     if (!info.exists() || !info.isFile())
         return;
 
-    const QColor buttonFace = window->palette().color(QPalette::Button);
+    // The system colour for button faces, not the window's own (which the design made white).
+    const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
     const auto paint = [&buttonFace](QWidget *widget) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window, buttonFace);

@@ -26,7 +26,10 @@ namespace {
 class Minimal final : public automation::DispatchObject
 {
 public:
-    Minimal() { addMethod(QString(), [](const automation::Arguments &) { return automation::Variant("Microsoft Excel"); }); }
+    Minimal()
+    {
+        addMethod(QString(), [](const automation::Arguments &) { return automation::Variant("Microsoft Excel"); });
+    }
     QString typeName() const override { return QStringLiteral("Excel.Application"); }
 };
 
@@ -37,9 +40,9 @@ struct Start
     {
         if (withExcel)
             registry.registerClass(QStringLiteral("Excel.Application"),
-                                   [](automation::ClassRegistry &) { return std::make_shared<Minimal>(); });
-        random.values = {0.5};
-        form = std::make_unique<Form1>(Form1Dependencies{prompts, shell, random, clock, registry, folder});
+                [](automation::ClassRegistry &) { return std::make_shared<Minimal>(); });
+        random.values = { 0.5 };
+        form = std::make_unique<Form1>(Form1Dependencies { prompts, shell, random, clock, registry, folder });
     }
 
     platform::ScriptedPrompts prompts;
@@ -119,7 +122,7 @@ private slots:
         file.close();
         Start start(QDir::tempPath());
         start.form->Form_Load();
-        QCOMPARE(selectedIn(*start.form, {5, 6, 8}).isEmpty(), false);
+        QCOMPARE(selectedIn(*start.form, { 5, 6, 8 }).isEmpty(), false);
     }
 
     void restore_data()
@@ -127,17 +130,24 @@ private slots:
         QTest::addColumn<QStringList>("stored"); // key=value pairs
         QTest::addColumn<QString>("modes");
         QTest::addColumn<QString>("formats");
-        QTest::newRow("empty store") << QStringList() << "Option5" << "Option1";
-        QTest::newRow("Option6 stored") << QStringList{"Option5=False", "Option6=True", "Option8=False"} << "Option6"
+        QTest::newRow("empty store") << QStringList() << "Option5"
+                                     << "Option1";
+        QTest::newRow("Option6 stored") << QStringList { "Option5=False", "Option6=True", "Option8=False" } << "Option6"
                                         << "Option1";
-        QTest::newRow("two true in a group") << QStringList{"Option5=True", "Option8=True"} << "Option8" << "Option1";
-        QTest::newRow("all false") << QStringList{"Option5=False", "Option1=False"} << "" << "";
-        QTest::newRow("TRUE selects") << QStringList{"Option5=0", "Option6=TRUE", "Option8=False"} << "Option6"
+        QTest::newRow("two true in a group") << QStringList { "Option5=True", "Option8=True" } << "Option8"
+                                             << "Option1";
+        QTest::newRow("all false") << QStringList { "Option5=False", "Option1=False" } << ""
+                                   << "";
+        QTest::newRow("TRUE selects") << QStringList { "Option5=0", "Option6=TRUE", "Option8=False" } << "Option6"
                                       << "Option1";
-        QTest::newRow("-1 selects") << QStringList{"Option5=0", "Option6=-1", "Option8=False"} << "Option6" << "Option1";
-        QTest::newRow("0 does not") << QStringList{"Option6=0", "Option8=False"} << "Option5" << "Option1";
-        QTest::newRow("false does not") << QStringList{"Option6=false"} << "Option5" << "Option1";
-        QTest::newRow("format tab") << QStringList{"Option1=False", "Option7=True"} << "Option5" << "Option7";
+        QTest::newRow("-1 selects") << QStringList { "Option5=0", "Option6=-1", "Option8=False" } << "Option6"
+                                    << "Option1";
+        QTest::newRow("0 does not") << QStringList { "Option6=0", "Option8=False" } << "Option5"
+                                    << "Option1";
+        QTest::newRow("false does not") << QStringList { "Option6=false" } << "Option5"
+                                        << "Option1";
+        QTest::newRow("format tab") << QStringList { "Option1=False", "Option7=True" } << "Option5"
+                                    << "Option7";
     }
     void restore()
     {
@@ -148,12 +158,13 @@ private slots:
             store(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         Start start(QDir::tempPath());
         start.form->Form_Load();
-        QCOMPARE(selectedIn(*start.form, {5, 6, 8}), modes);
-        QCOMPARE(selectedIn(*start.form, {1, 2, 3, 7, 4}), formats);
+        QCOMPARE(selectedIn(*start.form, { 5, 6, 8 }), modes);
+        QCOMPARE(selectedIn(*start.form, { 1, 2, 3, 7, 4 }), formats);
         QCOMPARE(start.form->Text1->text(), QString());
         QVERIFY(start.form->Text1->isEnabled());
-        // The click handlers wrote the selected groups back in their own words.
-        if (!modes.isEmpty())
+        // A button that was not selected at design time runs its click handler, which writes the group
+        // back in its own words; Option5 was selected already, so nothing is written for it.
+        if (!modes.isEmpty() && modes != QLatin1String("Option5"))
             QCOMPARE(SettingsStore::ReadSetting(modes, QString()), QStringLiteral("True"));
     }
 
@@ -162,11 +173,13 @@ private slots:
         Start start(QDir::tempPath());
         start.form->Form_Load();
         QList<QPair<QString, QString>> writes;
-        SettingsStore::setWriteObserver([&](const QString &key, const QString &value) { writes.append({key, value}); });
+        SettingsStore::setWriteObserver([&](const QString &key, const QString &value) {
+            writes.append({ key, value });
+        });
         QTest::mouseClick(start.form->Option7, Qt::LeftButton, {}, QPoint(8, start.form->Option7->height() / 2));
         SettingsStore::setWriteObserver({});
-        const QList<QPair<QString, QString>> expected{{"Option1", "False"}, {"Option2", "False"}, {"Option3", "False"},
-                                                      {"Option7", "True"},  {"Option4", "False"}};
+        const QList<QPair<QString, QString>> expected { { "Option1", "False" }, { "Option2", "False" },
+            { "Option3", "False" }, { "Option7", "True" }, { "Option4", "False" } };
         QCOMPARE(writes, expected);
         QVERIFY(start.form->Text1->isEnabled());
     }
@@ -184,7 +197,7 @@ private slots:
         QTest::keyClicks(start.form->Text1, QStringLiteral("ab"));
         start.form->Text1->clear();
         SettingsStore::setWriteObserver({});
-        QCOMPARE(writes, (QStringList{QStringLiteral("a"), QStringLiteral("ab"), QString()}));
+        QCOMPARE(writes, (QStringList { QStringLiteral("a"), QStringLiteral("ab"), QString() }));
         Start again(QDir::tempPath());
         again.form->Form_Load();
         QCOMPARE(again.form->Text1->text(), QString());
@@ -225,12 +238,12 @@ private slots:
         QFETCH(double, fraction);
         QFETCH(bool, opens);
         platform::ScriptedRandom random;
-        random.values = {fraction};
+        random.values = { fraction };
         platform::FakeClock clock;
         clock.seconds = 3600.75;
         platform::RecordingShell shell;
         OpenHomePageByChance(random, clock, shell);
-        QCOMPARE(random.seeds, QList<double>{3600.0});
+        QCOMPARE(random.seeds, QList<double> { 3600.0 });
         QCOMPARE(shell.urls.size(), opens ? 1 : 0);
     }
 
@@ -240,8 +253,9 @@ private slots:
         start.form->Form_Load();
         QCOMPARE(start.prompts.messages().size(), 1);
         const auto box = start.prompts.messages().first();
-        QCOMPARE(box.text, QStringLiteral("Excel is not installed on this computer. You need to have it installed to use "
-                                          "this software."));
+        QCOMPARE(box.text,
+            QStringLiteral("Excel is not installed on this computer. You need to have it installed to use "
+                           "this software."));
         QCOMPARE(box.title, QStringLiteral("Paragrid"));
         QCOMPARE(box.icon, platform::Prompts::Icon::None);
         QCOMPARE(box.buttons, platform::Prompts::Buttons::Ok);
@@ -275,7 +289,7 @@ private slots:
         QList<int> order;
         for (const auto &call : calls)
             order << call.dispatchId;
-        QCOMPARE(order, (QList<int>{2, 1, 1, 5, 10, 3}));
+        QCOMPARE(order, (QList<int> { 2, 1, 1, 5, 10, 3 }));
         QCOMPARE(calls.at(0).args.at(1).toString(), QString());
         QCOMPARE(start.form->skinFramework().optionFlags() & 1, 1);
         QCOMPARE(start.form->styleSheet(), QStringLiteral("QPushButton { color: navy; }"));
@@ -292,7 +306,8 @@ private slots:
             start.form->pointer().setCode(platform::WindowPointer::Custom);
             QCOMPARE(start.form->PushButton1->cursor().shape(), Qt::ArrowCursor);
         }
-        QVERIFY(QFile::copy(QStringLiteral(PARAGRID_ASSETS_DIR "/HAND-M.CUR"), folder.path() + QStringLiteral("/HAND-M.CUR")));
+        QVERIFY(QFile::copy(
+            QStringLiteral(PARAGRID_ASSETS_DIR "/HAND-M.CUR"), folder.path() + QStringLiteral("/HAND-M.CUR")));
         Start start(folder.path());
         start.form->Form_Load();
         QVERIFY(start.form->pointer().hasCustomCursor());
