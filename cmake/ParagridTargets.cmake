@@ -35,3 +35,14 @@ function(paragrid_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=60000;HOME=${home};XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}")
 endfunction()
+
+# `format`: clang-format over our own sources.
+find_program(CLANG_FORMAT_EXECUTABLE NAMES clang-format clang-format-14)
+if(CLANG_FORMAT_EXECUTABLE)
+  file(GLOB_RECURSE PARAGRID_FORMAT_SOURCES CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
+       ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h
+       ${CMAKE_SOURCE_DIR}/bench/*.cpp ${CMAKE_SOURCE_DIR}/bench/*.h)
+  add_custom_target(format COMMAND ${CLANG_FORMAT_EXECUTABLE} -i ${PARAGRID_FORMAT_SOURCES}
+                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} COMMENT "Formatting the sources")
+endif()
