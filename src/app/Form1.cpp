@@ -6,6 +6,8 @@
 #include "app/SettingsStore.h"
 #include "app/Splash.h"
 #include "app/StartupSteps.h"
+#include "filelist/ListHandlers.h"
+#include "gathering/GatheringHandlers.h"
 #include "import/ImportRun.h"
 #include "platform/Prompts.h"
 
@@ -346,7 +348,10 @@ void Form1::Text1_Change()
     SettingsStore::WriteSetting(QStringLiteral("Text1"), Text1->text());
 }
 
-void Form1::PushButton1_Click() { }
+void Form1::PushButton1_Click()
+{
+    gathering::addWordFiles(m_fileList, m_deps.prompts, &m_pump);
+}
 
 void Form1::PushButton2_Click()
 {
@@ -357,34 +362,51 @@ void Form1::PushButton2_Click()
         .run();
 }
 
-void Form1::PushButton3_Click() { }
+void Form1::PushButton3_Click()
+{
+    filelist::moveSelectedUp(m_fileList);
+}
 
-void Form1::PushButton4_Click() { }
+void Form1::PushButton4_Click()
+{
+    gathering::addAllFilesInFolder(m_fileList, m_deps.prompts, m_pointer, m_pump);
+}
 
-void Form1::PushButton5_Click() { }
+void Form1::PushButton5_Click()
+{
+    filelist::moveSelectedDown(m_fileList);
+}
 
-void Form1::PushButton6_Click() { }
+void Form1::PushButton6_Click()
+{
+    filelist::clearList(m_fileList, m_deps.prompts, &m_pump);
+}
 
-void Form1::PushButton7_Click() { }
+void Form1::PushButton7_Click()
+{
+    gathering::loadSampleFiles(m_fileList, m_deps.prompts, m_deps.shell, m_deps.programFolder, &m_pump);
+}
 
-void Form1::ListView1_DblClick() { }
+void Form1::ListView1_DblClick()
+{
+    filelist::removeSelectedRow(m_fileList);
+}
 
 void Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers modifiers, bool *handled)
 {
-    Q_UNUSED(key);
+    // Delete acts whatever Shift, Ctrl and Alt say.
     Q_UNUSED(modifiers);
-    Q_UNUSED(handled);
+    *handled = filelist::handleKeyDown(m_fileList, key);
 }
 
 bool Form1::ListView1_OLEDragOver(const QMimeData *data)
 {
-    Q_UNUSED(data);
-    return false;
+    return gathering::acceptsDrop(data);
 }
 
 void Form1::ListView1_OLEDragDrop(const QMimeData *data)
 {
-    Q_UNUSED(data);
+    gathering::dropFiles(m_fileList, data, m_pump);
 }
 
 void Form1::hookPointerEvents()

@@ -3,6 +3,8 @@
 #include "filelist/FileList.h"
 #include "platform/StatementGuard.h"
 
+#include <Qt>
+
 #include <exception>
 
 namespace filelist {
@@ -27,9 +29,9 @@ void removeSelectedRow(FileList &list)
     quietly([&] { list.remove(position); });
 }
 
-bool handleKeyDown(FileList &list, int keyCode)
+bool handleKeyDown(FileList &list, int key)
 {
-    if (keyCode != kDeleteKeyCode)
+    if (key != Qt::Key_Delete)
         return false;
     removeSelectedRow(list);
     return true;

@@ -9,18 +9,15 @@ namespace filelist {
 
 class FileList;
 
-// The key code of the Delete key, the one key the list handles itself.
-inline constexpr int kDeleteKeyCode = 46;
-
 // Removes the selected row (double-click, Delete key). Every step is quiet: with no selected row
 // nothing happens and nothing is shown.
 void removeSelectedRow(FileList &list);
 
-// The list's key handler: the Delete key removes the selected row whatever the modifiers; returns
-// true when the key was handled here, false when the list's own handling should have it.
+// The list's key handler for a Qt key code: Delete removes the selected row whatever the modifiers;
+// returns true when the key was handled here, false when the list's own handling should have it.
 //
-//     if (!filelist::handleKeyDown(m_fileList, keyCode)) QTreeWidget::keyPressEvent(event);
-bool handleKeyDown(FileList &list, int keyCode);
+//     if (!filelist::handleKeyDown(m_fileList, event->key())) QTreeWidget::keyPressEvent(event);
+bool handleKeyDown(FileList &list, int key);
 
 // "Clear List": removes every row, without a question. A failure shows the error box of
 // PushButton6_Click.
