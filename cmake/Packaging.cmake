@@ -1,0 +1,32 @@
+# The Debian package, built by `cpack` from the install rules in Install.cmake:
+#   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARAGRID_BUILD_TESTS=OFF
+#   cmake --build build-release && cpack --config build-release/CPackConfig.cmake -B build-release
+# It installs below /usr (links in /usr/bin, menu entry and icons in /usr/share), with the program
+# folder where the build was configured to put it (/opt/paragrid by default).
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME paragrid)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Paragrid developers")
+set(CPACK_PACKAGE_CONTACT "Paragrid developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Imports the contents of many word-processor documents into a spreadsheet")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Paragrid collects .docx, .docm, .dotx, .dotm, .odt, .doc, .rtf and text documents in a list and
+imports their text (or text and pictures) into a spreadsheet, one row per line, optionally split into
+columns. The result is saved as .xlsx or .csv. paragrid-import does the same without a window.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Stage with DESTDIR so that an absolute program folder (/opt/paragrid) lands in the package too.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Paragrid developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The Debian 12 runtime libraries we link, plus the fonts the result window and the .xlsx writer
+# assume. The Qt platform plugins (xcb, offscreen) come with libqt6gui6.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libc6, libstdc++6 (>= 12), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libzip4, libpugixml1v5, libxlsxwriter4, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, desktop-file-utils")
+
+include(CPack)
