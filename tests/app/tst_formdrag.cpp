@@ -1,0 +1,157 @@
+#include "FormFixture.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+using namespace app;
+
+namespace {
+
+QStringList paths(const QString &letters)
+{
+    QStringList result;
+    for (QChar letter : letters)
+        result << QStringLiteral("/docs/%1.doc").arg(letter);
+    return result;
+}
+
+} // namespace
+
+// Reordering through the mouse events the list really receives: presses, moves with the button
+// held and releases on the list's viewport.
+class FormDragTest final : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Start : FormFixture
+    {
+        explicit Start(const QStringList &companions)
+            : FormFixture(companions)
+        {
+            form->Form_Load();
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            form->dragReorder().setScreenPosition([] { return QPoint(0, 330); });
+        }
+        QWidget *rows() const { return form->ListView1->viewport(); }
+        QPoint pointOver(const QString &where) const
+        {
+            if (where == QLatin1String("empty"))
+                return QPoint(20, rows()->height() - 3);
+            if (where == QLatin1String("heading"))
+                return QPoint(20, -form->ListView1->header()->height() / 2);
+            return form->ListView1->visualItemRect(form->ListView1->topLevelItem(where.toInt() - 1)).center();
+        }
+        // "press k|empty", "move k|empty|heading", "release", "click k" (press and release).
+        void run(const QString &script, Qt::MouseButton button)
+        {
+            for (const QString &raw : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QStringList step = raw.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                const QString verb = step.value(0);
+                if (verb == QLatin1String("press")) {
+                    m_at = pointOver(step.value(1));
+                    QTest::mousePress(rows(), button, {}, m_at);
+                } else if (verb == QLatin1String("release")) {
+                    QTest::mouseRelease(rows(), button, {}, m_at);
+                } else if (verb == QLatin1String("click")) {
+                    m_at = pointOver(step.value(1));
+                    QTest::mouseClick(rows(), button, {}, m_at);
+                } else if (verb == QLatin1String("move")) {
+                    m_at = pointOver(step.value(1));
+                    QTest::mouseMove(rows(), m_at);
+                } else {
+                    QFAIL(qPrintable(QStringLiteral("unknown step ") + raw));
+                }
+            }
+        }
+
+    private:
+        QPoint m_at;
+    };
+
+private slots:
+    void cleanup()
+    {
+        // QTest remembers held buttons between functions.
+        if (QWidget *window = QApplication::activeWindow())
+            QTest::mouseRelease(window, Qt::LeftButton);
+    }
+
+    void dragging_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("selected");
+
+        QTest::newRow("slowly from 3 to 6")
+            << int(Qt::LeftButton) << "press 3; move 4; move 5; move 6; release" << paths("abdefcg") << 6;
+        QTest::newRow("with the right button")
+            << int(Qt::RightButton) << "press 3; move 4; move 5; move 6; release" << paths("abdefcg") << 6;
+        QTest::newRow("empty space keeps the dragged row selected")
+            << int(Qt::LeftButton) << "press 2; move 3; move empty; release" << paths("acbdefg") << 3;
+        QTest::newRow("over the heading")
+            << int(Qt::LeftButton) << "press 4; move heading; move 3; release" << paths("abdcefg") << 3;
+        QTest::newRow("after the release") << int(Qt::LeftButton) << "click 2; move 3; move 4" << paths("abcdefg") << 2;
+        QTest::newRow("a press on empty space drags the clicked row")
+            << int(Qt::LeftButton) << "click 2; press empty; move 5; release" << paths("aecdbfg") << 5;
+    }
+
+    void dragging()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, script);
+        QFETCH(QStringList, expected);
+        QFETCH(int, selected);
+
+        Start start({ QStringLiteral("drag.ico") });
+        start.form->fileList().appendAll(paths("abcdefg"));
+        start.run(script, Qt::MouseButton(button));
+        QCOMPARE(start.form->fileList().texts(), expected);
+        QCOMPARE(start.form->fileList().selectedPosition(), selected);
+        QVERIFY(!start.form->dragReorder().dragging());
+    }
+
+    void dragPointerUntilRelease_data()
+    {
+        QTest::addColumn<QStringList>("companions");
+        QTest::addColumn<bool>("dragImage");
+        QTest::newRow("drag.ico beside the program") << QStringList { "drag.ico" } << true;
+        QTest::newRow("no drag.ico") << QStringList {} << false;
+    }
+
+    void dragPointerUntilRelease()
+    {
+        QFETCH(QStringList, companions);
+        QFETCH(bool, dragImage);
+
+        Start start(companions);
+        start.form->fileList().appendAll(paths("abc"));
+        start.run(QStringLiteral("press 1"), Qt::LeftButton);
+        QCOMPARE(start.rows()->cursor().shape(), dragImage ? Qt::BitmapCursor : Qt::ArrowCursor);
+        QCOMPARE(start.rows()->testAttribute(Qt::WA_SetCursor), dragImage);
+        start.run(QStringLiteral("move 2"), Qt::LeftButton);
+        QCOMPARE(start.rows()->cursor().shape(), dragImage ? Qt::BitmapCursor : Qt::ArrowCursor);
+        start.run(QStringLiteral("release"), Qt::LeftButton);
+        QCOMPARE(start.rows()->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(start.form->fileList().texts(), QStringList({ "/docs/b.doc", "/docs/a.doc", "/docs/c.doc" }));
+    }
+
+    // The image is read at every click: one put beside the program later shows from the next click.
+    void dragImageReadAtEveryClick()
+    {
+        Start start({});
+        start.form->fileList().appendAll(paths("ab"));
+        start.run(QStringLiteral("press 1"), Qt::LeftButton);
+        QVERIFY(!start.rows()->testAttribute(Qt::WA_SetCursor));
+        start.run(QStringLiteral("release"), Qt::LeftButton);
+        QVERIFY(QFile::copy(QStringLiteral(PARAGRID_ASSETS_DIR "/drag.ico"), start.path(QStringLiteral("drag.ico"))));
+        start.run(QStringLiteral("press 2"), Qt::LeftButton);
+        QCOMPARE(start.rows()->cursor().shape(), Qt::BitmapCursor);
+    }
+};
+
+QTEST_MAIN(FormDragTest)
+#include "tst_formdrag.moc"
