@@ -1,0 +1,51 @@
+#include "cli/HeadlessHost.h"
+
+#include <QByteArray>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace cli {
+
+HeadlessHost::HeadlessHost(QStringList rows, QSet<int> checkedOptions, QString text1, std::FILE *progressOut)
+    : m_rows(std::move(rows))
+    , m_checked(std::move(checkedOptions))
+    , m_text1(std::move(text1))
+    , m_progressOut(progressOut)
+{ }
+
+QString HeadlessHost::rowText(int row) const
+{
+    if (row < 1 || row > m_rows.size())
+        throw std::out_of_range("There is no document at that position of the list.");
+    m_current = m_rows.at(row - 1);
+    return m_current;
+}
+
+void HeadlessHost::setProgress(double value)
+{
+    if (!m_progressOut)
+        return;
+    if (value <= 0.0) {
+        clearProgress();
+        return;
+    }
+    constexpr int width = 40;
+    const int filled = static_cast<int>(std::lround(value / 100.0 * width));
+    QByteArray line = "\r[" + QByteArray(filled, '#') + QByteArray(width - filled, ' ') + "] ";
+    line += QByteArray::number(std::lround(value)) + "% ";
+    std::fputs(line.constData(), m_progressOut);
+    std::fflush(m_progressOut);
+    m_drawn = true;
+}
+
+void HeadlessHost::clearProgress()
+{
+    if (!m_progressOut || !m_drawn)
+        return;
+    std::fputs("\r\033[K", m_progressOut);
+    std::fflush(m_progressOut);
+    m_drawn = false;
+}
+
+} // namespace cli

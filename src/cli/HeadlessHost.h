@@ -1,0 +1,39 @@
+#pragma once
+
+#include "import/ImportHost.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace cli {
+
+// The main window's controls without a window: the documents as the file list, the options from
+// the command line, and the progress bar drawn on standard error when that is a terminal.
+class HeadlessHost final : public importing::ImportHost
+{
+public:
+    HeadlessHost(QStringList rows, QSet<int> checkedOptions, QString text1, std::FILE *progressOut);
+
+    int rowCount() const override { return static_cast<int>(m_rows.size()); }
+    QString rowText(int row) const override;
+    bool isOptionChecked(int number) const override { return m_checked.contains(number); }
+    QString text1() const override { return m_text1; }
+    void setProgress(double value) override;
+
+    // The document whose row was read last: the one being imported.
+    QString currentDocument() const { return m_current; }
+    // Clears the progress bar line, if one is drawn.
+    void clearProgress();
+
+private:
+    QStringList m_rows;
+    QSet<int> m_checked;
+    QString m_text1;
+    std::FILE *m_progressOut;
+    mutable QString m_current;
+    bool m_drawn = false;
+};
+
+} // namespace cli
