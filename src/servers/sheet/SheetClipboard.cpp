@@ -75,6 +75,37 @@ void pasteGrid(Worksheet &sheet, const platform::CellGrid &grid)
     sheet.select(sheet.selectedRow() + static_cast<int>(grid.size()), sheet.selectedColumn());
 }
 
+bool needsHtmlEscape(char16_t c)
+{
+    return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\r' || c == u'\n';
+}
+
+// Cells without markup characters, the usual case, are appended whole.
+void appendHtmlEscaped(QString &html, const QString &cell)
+{
+    const char16_t *begin = reinterpret_cast<const char16_t *>(cell.utf16());
+    const char16_t *end = begin + cell.size();
+    if (std::none_of(begin, end, needsHtmlEscape)) {
+        html.append(cell);
+        return;
+    }
+    for (const char16_t *p = begin; p < end; ++p) {
+        switch (*p) {
+        case u'&': html.append(QStringLiteral("&amp;")); break;
+        case u'<': html.append(QStringLiteral("&lt;")); break;
+        case u'>': html.append(QStringLiteral("&gt;")); break;
+        case u'"': html.append(QStringLiteral("&quot;")); break;
+        case u'\r':
+            if (p + 1 < end && p[1] == u'\n')
+                ++p;
+            html.append(QStringLiteral("<br>"));
+            break;
+        case u'\n': html.append(QStringLiteral("<br>")); break;
+        default: html.append(QChar(*p)); break;
+        }
+    }
+}
+
 } // namespace
 
 platform::CellGrid cellsOf(const Worksheet &sheet, const CellArea &area)
@@ -105,20 +136,28 @@ std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells)
     auto data = std::make_unique<QMimeData>();
     data->setData(QString::fromLatin1(platform::kCellsMimeType), platform::encodeCells(cells));
 
-    QString plain;
-    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>");
+    qsizetype textSize = 0;
     for (const QStringList &row : cells) {
-        plain.append(row.join(u'\t'));
-        plain.append(QStringLiteral("\r\n"));
+        for (const QString &cell : row)
+            textSize += cell.size() + 1;
+        textSize += 2;
+    }
+    QString plain;
+    plain.reserve(textSize);
+    QString html;
+    html.reserve(textSize + cells.size() * 9 + textSize / 2);
+    html.append(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>"));
+    for (const QStringList &row : cells) {
         html.append(QStringLiteral("<tr>"));
-        for (const QString &cell : row) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                plain.append(u'\t');
+            plain.append(row.at(c));
             html.append(QStringLiteral("<td>"));
-            html.append(cell.toHtmlEscaped()
-                            .replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
-                            .replace(u'\n', QStringLiteral("<br>"))
-                            .replace(u'\r', QStringLiteral("<br>")));
+            appendHtmlEscaped(html, row.at(c));
             html.append(QStringLiteral("</td>"));
         }
+        plain.append(QStringLiteral("\r\n"));
         html.append(QStringLiteral("</tr>"));
     }
     html.append(QStringLiteral("</table></body></html>"));
