@@ -29,6 +29,7 @@ private slots:
     void pasteEmptyClipboard_fails();
     void htmlCells_data();
     void htmlCells();
+    void visibleWithoutWidgets_showsNothingAndKeepsWorking();
 
 private:
     ObjectPtr newBook();
@@ -214,5 +215,23 @@ void SheetClipboardTest::htmlCells()
     QCOMPARE(servers::sheet::cellsFromHtml(html), expected);
 }
 
-QTEST_MAIN(SheetClipboardTest)
+void SheetClipboardTest::visibleWithoutWidgets_showsNothingAndKeepsWorking()
+{
+    // This program runs a QGuiApplication only, like the headless command: no window can exist.
+    QVERIFY(!QCoreApplication::instance()->inherits("QApplication"));
+    const ObjectPtr excel = newBook();
+    excel->put("Visible", true);
+    QCOMPARE(excel->get("Visible").toBool(), true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    activeSheet(excel)->call("Paste");
+    QCOMPARE(cellText(activeSheet(excel), 1, 1), QStringLiteral("x"));
+}
+
+// The clipboard needs a QGuiApplication; widgets are deliberately absent.
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    SheetClipboardTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "SheetClipboardTest.moc"
