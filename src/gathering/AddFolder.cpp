@@ -92,19 +92,25 @@ QString describeFailure(const QString &folder, int error)
         .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// The (device, inode) pairs of the folders seen in one scan.
-using Visited = std::set<std::pair<dev_t, ino_t>>;
+using FolderId = std::pair<dev_t, ino_t>;
+
+// What one scan has met: a folder is collected once and entered once, so link loops end.
+struct Visited
+{
+    std::set<FolderId> collected;
+    std::set<FolderId> entered;
+};
 
 // Enumerates one folder and appends its visible sub-folders to `found`; false when a stop was requested.
 bool collectFrom(const QString &folder, Visited &visited, QStringList &found, platform::EventPump &pump)
 {
-    struct stat self
-    {
-    };
-    if (::stat(QFile::encodeName(folder).constData(), &self) == 0
-        && !visited.insert({ self.st_dev, self.st_ino }).second) {
-        // Reached again through a link or named twice by the caller: its folders are already collected.
-        return true;
+    struct stat self = {};
+    if (::stat(QFile::encodeName(folder).constData(), &self) == 0) {
+        const FolderId id { self.st_dev, self.st_ino };
+        // Named twice by the caller: its folders are already collected.
+        if (!visited.entered.insert(id).second)
+            return true;
+        visited.collected.insert(id);
     }
     Directory dir(folder);
     if (!dir.isOpen())
@@ -125,12 +131,11 @@ bool collectFrom(const QString &folder, Visited &visited, QStringList &found, pl
             continue;
         if (entry.type != DT_DIR && entry.type != DT_LNK && entry.type != DT_UNKNOWN)
             continue;
-        struct stat info
-        {
-        };
+        struct stat info = {};
         if (!dir.stat(entry.name, info) || !S_ISDIR(info.st_mode))
             continue;
-        if (!visited.insert({ info.st_dev, info.st_ino }).second)
+        // A link to a folder met before (an ancestor, a sibling) is not followed again.
+        if (!visited.collected.insert({ info.st_dev, info.st_ino }).second)
             continue;
         found.append(folder + entry.name + QLatin1Char('/'));
     }
@@ -193,9 +198,7 @@ NameList ListFolderFiles(const QString &folder, const QString &pattern)
             if (entry.type == DT_DIR)
                 continue;
             if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
-                struct stat info
-                {
-                };
+                struct stat info = {};
                 if (dir.stat(entry.name, info) && S_ISDIR(info.st_mode))
                     continue;
             }
