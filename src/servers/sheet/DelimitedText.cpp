@@ -49,6 +49,16 @@ TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet
     return { TextReadStatus::Ok, QString(), replaced };
 }
 
+namespace {
+
+// Empty cells stay null strings, so they cost no allocation.
+QString cellText(const char16_t *begin, const char16_t *end)
+{
+    return begin == end ? QString() : QString(reinterpret_cast<const QChar *>(begin), end - begin);
+}
+
+} // namespace
+
 void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet)
 {
     const char16_t *p = text.utf16();
@@ -56,21 +66,22 @@ void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet)
     const char16_t delim = delimiter.unicode();
     int row = 0;
 
-    // One pass over the text with no per-cell searching beyond the character test; empty cells
-    // stay null strings so they cost no allocation.
     while (p < end) {
+        // Find the line end first, so the row's cells are allocated once.
+        const char16_t *lineEnd = p;
+        qsizetype delimiters = 0;
+        for (; lineEnd < end && *lineEnd != u'\n' && *lineEnd != u'\r'; ++lineEnd)
+            delimiters += *lineEnd == delim ? 1 : 0;
         QStringList cells;
+        cells.reserve(delimiters + 1);
         const char16_t *cellStart = p;
-        while (p < end && *p != u'\n' && *p != u'\r') {
+        for (; p < lineEnd; ++p) {
             if (*p == delim) {
-                cells.append(
-                    p == cellStart ? QString() : QString(reinterpret_cast<const QChar *>(cellStart), p - cellStart));
+                cells.append(cellText(cellStart, p));
                 cellStart = p + 1;
             }
-            ++p;
         }
-        if (p != cellStart)
-            cells.append(QString(reinterpret_cast<const QChar *>(cellStart), p - cellStart));
+        cells.append(cellText(cellStart, p));
         while (!cells.isEmpty() && cells.constLast().isEmpty())
             cells.removeLast();
         // Empty rows are filled in by the next row that holds something, so trailing ones vanish.
