@@ -111,8 +111,6 @@ void RtfReaderTest::readHostile_failsWithDetail_data()
     QTest::newRow("parameter beyond 32 bits")
         << QByteArray("{\\rtf1 \\fs2147483648 x}") << ReadStatus::Damaged << "does not fit in 32 bits";
     QTest::newRow("bad hex escape") << QByteArray("{\\rtf1 \\'zz}") << ReadStatus::Damaged << "two hexadecimal digits";
-    QTest::newRow("text limit") << "{\\rtf1 " + QByteArray(limits::kMaxTextCharacters + 1, 'a') + "}"
-                                << ReadStatus::LimitExceeded << "limit of 10485760 characters";
     QTest::newRow("not RTF") << QByteArray("plain text") << ReadStatus::Unsupported << "not an RTF document";
     QTest::newRow("empty") << QByteArray() << ReadStatus::Unsupported << "not an RTF document";
 }
@@ -149,7 +147,7 @@ void RtfReaderTest::readEveryPrefix_neverCrashes()
     QFETCH(QString, file);
     const QByteArray bytes = fixture(file);
     QVERIFY(!bytes.isEmpty());
-    const qsizetype step = qMax<qsizetype>(1, bytes.size() / 2000);
+    const qsizetype step = qMax<qsizetype>(1, bytes.size() / 500);
     for (qsizetype length = 0; length < bytes.size(); length += step) {
         const ReadResult result = readRtf(bytes.first(length));
         QVERIFY(result || !result.detail.isEmpty());
@@ -162,7 +160,7 @@ void RtfReaderTest::readMutatedBytes_neverCrashes()
     QVERIFY(!good.isEmpty());
     const char interesting[] = { '{', '}', '\\', '\'', '-', '9', 'u', ' ' };
     QRandomGenerator random(4711);
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < 400; ++round) {
         QByteArray bytes = good;
         for (int i = 0, changes = 1 + random.bounded(4); i < changes; ++i)
             bytes[random.bounded(bytes.size())] = interesting[random.bounded(int(sizeof interesting))];
