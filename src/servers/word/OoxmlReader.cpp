@@ -124,7 +124,8 @@ ReadResult readRelationships(ZipPackage &package, std::string_view relsPart, std
 // The content type [Content_Types].xml gives the part, or empty.
 std::string contentTypeOf(pugi::xml_node types, std::string_view partName)
 {
-    const std::string wanted = "/" + lowerAscii(partName);
+    std::string wanted(1, '/');
+    wanted.append(lowerAscii(partName));
     for (pugi::xml_node entry = types.first_child(); entry; entry = entry.next_sibling())
         if (endsWith(entry.name(), "Override") && lowerAscii(entry.attribute("PartName").value()) == wanted)
             return entry.attribute("ContentType").value();

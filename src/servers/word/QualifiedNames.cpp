@@ -44,14 +44,23 @@ void QualifiedNames::declare(pugi::xml_node element)
         if (declaredPrefix(attr.name(), prefix))
             m_prefixes.emplace_back(prefix, namespaceOfUri(attr.value()));
     }
+    m_cached = false;
 }
 
 int QualifiedNames::prefixLookup(std::string_view prefix, pugi::xml_node context)
 {
+    // Nearly every element of a part uses the same one or two prefixes.
+    if (m_cached && prefix == m_cachedPrefix)
+        return m_cachedNamespace;
     // Newest declarations first, so a nested declaration found earlier overrides the root's.
-    for (auto it = m_prefixes.rbegin(); it != m_prefixes.rend(); ++it)
-        if (it->first == prefix)
+    for (auto it = m_prefixes.rbegin(); it != m_prefixes.rend(); ++it) {
+        if (it->first == prefix) {
+            m_cached = true;
+            m_cachedPrefix = it->first;
+            m_cachedNamespace = it->second;
             return it->second;
+        }
+    }
     // A prefix declared further down the tree: rare, so search the ancestors and remember it.
     for (pugi::xml_node node = context; node; node = node.parent()) {
         for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
@@ -59,8 +68,10 @@ int QualifiedNames::prefixLookup(std::string_view prefix, pugi::xml_node context
             if (declaredPrefix(attr.name(), declared) && declared == prefix) {
                 const int id = namespaceOfUri(attr.value());
                 // Only remember it when it cannot be shadowed differently elsewhere.
-                if (node.parent().type() == pugi::node_document)
+                if (node.parent().type() == pugi::node_document) {
                     m_prefixes.emplace_back(declared, id);
+                    m_cached = false;
+                }
                 return id;
             }
         }

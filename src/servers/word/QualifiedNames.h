@@ -39,6 +39,9 @@ private:
 
     std::vector<std::pair<std::string_view, int>> m_uris;
     std::vector<std::pair<std::string_view, int>> m_prefixes; // declared prefix -> namespace number
+    bool m_cached = false;
+    std::string_view m_cachedPrefix;
+    int m_cachedNamespace = kUnknown;
 };
 
 } // namespace servers::word
