@@ -90,12 +90,8 @@ void TestWordDocuments::sameContent_sameTextInEveryFormat_data()
     QTest::newRow("docx named .doc") << "misc_docx_named.doc";
     QTest::newRow("odt") << "odt_common.odt";
     QTest::newRow("txt") << "txt_common.txt";
-#if __has_include("servers/word/WordBinaryReader.h")
     QTest::newRow("doc") << "doc_common.doc";
-#endif
-#if __has_include("servers/word/RtfReader.h")
     QTest::newRow("rtf") << "rtf_common.rtf";
-#endif
 }
 
 void TestWordDocuments::sameContent_sameTextInEveryFormat()

@@ -2,17 +2,10 @@
 
 #include "servers/word/OdtReader.h"
 #include "servers/word/OoxmlReader.h"
-#include "servers/word/TextFileReader.h"
-#include "servers/word/ZipPackage.h"
-
-#if __has_include("servers/word/WordBinaryReader.h")
-#include "servers/word/WordBinaryReader.h"
-#define PARAGRID_HAS_WORD_BINARY 1
-#endif
-#if __has_include("servers/word/RtfReader.h")
 #include "servers/word/RtfReader.h"
-#define PARAGRID_HAS_RTF 1
-#endif
+#include "servers/word/TextFileReader.h"
+#include "servers/word/WordBinaryReader.h"
+#include "servers/word/ZipPackage.h"
 
 #include <QFile>
 
@@ -116,18 +109,8 @@ ReadResult readDocumentBytes(const QByteArray &file, ReadOptions options)
     case DocumentFormat::Zip:
     case DocumentFormat::Ooxml:
     case DocumentFormat::Odf: return readZip(file, options);
-    case DocumentFormat::Compound:
-#ifdef PARAGRID_HAS_WORD_BINARY
-        return readWordBinary(file);
-#else
-        return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("binary Word documents cannot be read yet"));
-#endif
-    case DocumentFormat::Rtf:
-#ifdef PARAGRID_HAS_RTF
-        return readRtf(file);
-#else
-        return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("RTF documents cannot be read yet"));
-#endif
+    case DocumentFormat::Compound: return readWordBinary(file);
+    case DocumentFormat::Rtf: return readRtf(file);
     case DocumentFormat::Text: break;
     }
     // Common formats that are not documents, named so the user knows what the file is.
