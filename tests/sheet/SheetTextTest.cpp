@@ -113,6 +113,8 @@ void SheetTextTest::openFailure_isDescribed_data()
                                   << "does not exist";
     QTest::newRow("folder") << "folder"
                             << "folder";
+    QTest::newRow("larger than 512 MiB") << "huge"
+                                         << "larger than 512 MiB";
     QTest::newRow("other format") << "format"
                                   << "only delimited text";
     QTest::newRow("two-character delimiter") << "delimiter"
@@ -137,6 +139,9 @@ void SheetTextTest::openFailure_isDescribed()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("a,b\n");
+        // Sparse: the size is checked before anything is read.
+        if (what == u"huge")
+            QVERIFY(file.resize(qint64(512) * 1024 * 1024 + 1));
     }
     if (what == u"format")
         format = qint16(4);
