@@ -55,9 +55,9 @@ void TestCsvWriter::field_quotedOnlyWhenNeeded()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, field);
-    QByteArray out;
+    QString out;
     appendCsvField(out, text);
-    QCOMPARE(out, field);
+    QCOMPARE(out.toUtf8(), field);
 }
 
 void TestCsvWriter::sheet_rowsPaddedAndEndedByCrLf()

@@ -33,17 +33,19 @@ SaveResult writeFailed(const QString &path, const QString &why)
 }
 } // namespace
 
-void appendCsvField(QByteArray &out, const QString &text)
+void appendCsvField(QString &out, const QString &text)
 {
     if (!needsQuotes(text)) {
-        out += text.toUtf8();
+        out += text;
         return;
     }
-    QByteArray bytes = text.toUtf8();
-    bytes.replace('"', "\"\"");
-    out += '"';
-    out += bytes;
-    out += '"';
+    out += QLatin1Char('"');
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += ch;
+    }
+    out += QLatin1Char('"');
 }
 
 SaveResult saveCsv(const Worksheet &sheet, const QString &path)
@@ -53,26 +55,29 @@ SaveResult saveCsv(const Worksheet &sheet, const QString &path)
         return writeFailed(path, file.errorString());
 
     const int width = sheet.columnCount();
-    QByteArray chunk;
+    // Text is gathered as UTF-16 and converted once per chunk, not once per field.
+    QString chunk;
     chunk.reserve(kChunkSize + 4096);
+    const auto flush = [&file, &chunk] {
+        const QByteArray bytes = chunk.toUtf8();
+        chunk.resize(0); // keeps the capacity
+        return file.write(bytes) == bytes.size();
+    };
     for (int r = 0; r < sheet.rowCount(); ++r) {
         const QStringList &cells = sheet.row(r);
         for (int c = 0; c < width; ++c) {
             if (c > 0)
-                chunk += ',';
+                chunk += QLatin1Char(',');
             if (c < cells.size())
                 appendCsvField(chunk, cells.at(c));
         }
-        chunk += "\r\n";
-        if (chunk.size() >= kChunkSize) {
-            if (file.write(chunk) != chunk.size()) {
-                file.cancelWriting();
-                return writeFailed(path, file.errorString());
-            }
-            chunk.resize(0); // keeps the capacity
+        chunk += QLatin1String("\r\n");
+        if (chunk.size() >= kChunkSize && !flush()) {
+            file.cancelWriting();
+            return writeFailed(path, file.errorString());
         }
     }
-    if (!chunk.isEmpty() && file.write(chunk) != chunk.size()) {
+    if (!chunk.isEmpty() && !flush()) {
         file.cancelWriting();
         return writeFailed(path, file.errorString());
     }

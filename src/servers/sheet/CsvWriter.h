@@ -19,6 +19,6 @@ class Worksheet;
 SaveResult saveCsv(const Worksheet &sheet, const QString &path);
 
 // Appends one field, quoted when it must be.
-void appendCsvField(QByteArray &out, const QString &text);
+void appendCsvField(QString &out, const QString &text);
 
 } // namespace servers::sheet
