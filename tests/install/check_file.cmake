@@ -1,5 +1,6 @@
 # Checks a desktop entry with desktop-file-validate, or a manual page with groff's warnings on.
 # Usage: cmake -DFILE=<path> -P check_file.cmake. Says "SKIPPED:" without the tool.
+cmake_minimum_required(VERSION 3.21)
 if(FILE MATCHES "\\.desktop$")
   set(tool desktop-file-validate)
   set(package desktop-file-utils)

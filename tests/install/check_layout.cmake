@@ -1,6 +1,7 @@
 # Installs a build tree into a staging folder (DESTDIR) and checks that the program folder holds the
 # executables and every companion file, that the bin/ links resolve into it, and that the desktop
 # files are in place. Usage: cmake -DBUILD_DIR=<build> -DSTAGE=<empty folder> -P check_layout.cmake
+cmake_minimum_required(VERSION 3.21)
 include("${BUILD_DIR}/paragrid-install-layout.cmake")
 
 set(failures "")
