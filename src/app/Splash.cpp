@@ -90,7 +90,9 @@ Splash::Splash(
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setFont(checkFont());
     Check1->setGeometry(px(120), 0, px(4215), px(kCheckHeightTwips));
+    // A button fills its background from the button colour, not the window colour.
     paintBackground(Check1, QPalette::Window, Qt::white);
+    paintBackground(Check1, QPalette::Button, Qt::white);
     connect(Check1, &QCheckBox::clicked, this, &Splash::Check1_Click);
 
     const QColor lineColour = palette().color(QPalette::WindowText);
