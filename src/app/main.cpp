@@ -32,6 +32,9 @@ int main(int argc, char *argv[])
     app::Form1 window(dependencies);
     prompts.setParent(&window);
     window.Form_Load();
+    // Closing the window during the splash ends the program before the window ever shows.
+    if (window.eventPump().stopRequested())
+        return 0;
     window.show();
     return QApplication::exec();
 }
