@@ -15,6 +15,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 imports their text (or text and pictures) into a spreadsheet, one row per line, optionally split into
 columns. The result is saved as .xlsx or .csv. paragrid-import does the same without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 # Stage with DESTDIR so that an absolute program folder (/opt/paragrid) lands in the package too.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
@@ -26,7 +27,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Debian 12 runtime libraries we link, plus the fonts the result window and the .xlsx writer
 # assume. The Qt platform plugins (xcb, offscreen) come with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6 (>= 12), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libzip4, libpugixml1v5, libxlsxwriter4, fonts-liberation")
+  "libc6, libgcc-s1, libstdc++6 (>= 12), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libzip4, libpugixml1v5, libxlsxwriter4, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, desktop-file-utils")
 
 include(CPack)
