@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev
-  fonts-liberation desktop-file-utils
+  fonts-liberation groff-base desktop-file-utils
 )
 
 missing=()
