@@ -24,6 +24,7 @@ private slots:
     void unreadableFile_failsWithReason_data();
     void unreadableFile_failsWithReason();
     void pathWithControlCharacters_printedOnOneLine();
+    void textBeyondCap_failsWithLimit();
     void everyPrefixOfGoodDocument_failsCleanlyOrReads_data();
     void everyPrefixOfGoodDocument_failsCleanlyOrReads();
 
@@ -119,6 +120,19 @@ void TestWordHostile::pathWithControlCharacters_printedOnOneLine()
         QVERIFY2(
             error.description().contains(QStringLiteral("two\\nlines\\x1b.docx")), qPrintable(error.description()));
     }
+}
+
+void TestWordHostile::textBeyondCap_failsWithLimit()
+{
+    QByteArray line(1023, 'a');
+    line.append('\n');
+    const QByteArray text = line.repeated(servers::word::limits::kMaxTextCharacters / line.size() + 1);
+    const servers::word::ReadResult read = servers::word::readDocumentBytes(text);
+    QCOMPARE(read.status, ReadStatus::LimitExceeded);
+    QVERIFY2(read.detail.contains(QString::number(servers::word::limits::kMaxTextCharacters)), qPrintable(read.detail));
+    // Just under the cap reads.
+    QVERIFY(
+        servers::word::readDocumentBytes(line.repeated(servers::word::limits::kMaxTextCharacters / line.size() - 1)));
 }
 
 void TestWordHostile::everyPrefixOfGoodDocument_failsCleanlyOrReads_data()
