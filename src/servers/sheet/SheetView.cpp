@@ -19,8 +19,8 @@ SheetView::SheetView(QWidget *parent)
     // Fixed, uniform row heights: the header then keeps no per-row state and never measures contents.
     QHeaderView *rows = verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    // 20 pixels, the height the server assumes when it places rows below a pasted picture.
-    rows->setDefaultSectionSize(20);
+    // The height the server assumes when it places rows below a pasted picture.
+    rows->setDefaultSectionSize(kRowHeightPixels);
     rows->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setDefaultSectionSize(80);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
