@@ -69,6 +69,8 @@ void TestWordHostile::unreadableFile_failsWithReason_data()
     QTest::newRow("checksum") << fixture("docx_checksum.docx") << ReadStatus::Damaged
                               << "the part \"word/document.xml\" fails its checksum";
     QTest::newRow("size lie") << fixture("docx_lying_size.docx") << ReadStatus::Damaged << "word/document.xml";
+    QTest::newRow("overlapping entries") << fixture("docx_overlap.docx") << ReadStatus::Damaged
+                                         << "two entries share the same bytes";
     QTest::newRow("duplicate part") << fixture("docx_duplicate.docx") << ReadStatus::Damaged << "twice";
     QTest::newRow("malformed xml") << fixture("docx_badxml.docx") << ReadStatus::Damaged
                                    << "the part \"word/document.xml\" is not well-formed XML";

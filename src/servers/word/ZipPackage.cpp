@@ -3,6 +3,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace servers::word {
 
@@ -29,6 +31,106 @@ ReadResult ratioFailure(std::string_view name, qint64 compressed)
             .arg(partName(name))
             .arg(limits::kMaxExpansionRatio)
             .arg(compressed));
+}
+
+quint64 le(const QByteArray &bytes, qint64 at, int width)
+{
+    quint64 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+// Where every entry's local header and data lie, from the central directory. libzip checks that
+// each local header agrees with its directory entry but not that entries keep apart: a package
+// whose entries share their data inflates the same bytes many times over.
+bool entriesOverlap(const QByteArray &bytes, QString &problem)
+{
+    const qint64 size = bytes.size();
+    const auto fits = [size](quint64 at, quint64 length) {
+        return at <= static_cast<quint64>(size) && length <= static_cast<quint64>(size) - at;
+    };
+    qint64 eocd = -1;
+    for (qint64 at = size - 22; at >= 0 && at >= size - 22 - 65535; --at) {
+        if (le(bytes, at, 4) == 0x06054b50) {
+            eocd = at;
+            break;
+        }
+    }
+    if (eocd < 0) {
+        problem = QStringLiteral("the end of the zip directory is missing");
+        return true;
+    }
+    quint64 count = le(bytes, eocd + 10, 2);
+    quint64 offset = le(bytes, eocd + 16, 4);
+    if ((count == 0xFFFF || offset == 0xFFFFFFFF) && eocd >= 20 && le(bytes, eocd - 20, 4) == 0x07064b50) {
+        const quint64 record = le(bytes, eocd - 20 + 8, 8);
+        if (!fits(record, 56) || le(bytes, static_cast<qint64>(record), 4) != 0x06064b50) {
+            problem = QStringLiteral("the zip64 directory record is out of place");
+            return true;
+        }
+        count = le(bytes, static_cast<qint64>(record) + 32, 8);
+        offset = le(bytes, static_cast<qint64>(record) + 48, 8);
+    }
+    std::vector<std::pair<quint64, quint64>> spans; // [start, end) of each entry's header and data
+    spans.reserve(static_cast<size_t>(std::min<quint64>(count, limits::kMaxZipEntries)));
+    quint64 at = offset;
+    for (quint64 i = 0; i < count && i < static_cast<quint64>(limits::kMaxZipEntries); ++i) {
+        if (!fits(at, 46) || le(bytes, static_cast<qint64>(at), 4) != 0x02014b50) {
+            problem = QStringLiteral("directory entry %1 is out of place").arg(i + 1);
+            return true;
+        }
+        const auto a = static_cast<qint64>(at);
+        quint64 compressed = le(bytes, a + 20, 4);
+        quint64 uncompressedMarker = le(bytes, a + 24, 4);
+        const quint64 nameLength = le(bytes, a + 28, 2);
+        const quint64 extraLength = le(bytes, a + 30, 2);
+        const quint64 commentLength = le(bytes, a + 32, 2);
+        quint64 local = le(bytes, a + 42, 4);
+        if (!fits(at + 46, nameLength + extraLength + commentLength)) {
+            problem = QStringLiteral("directory entry %1 runs past the end of the file").arg(i + 1);
+            return true;
+        }
+        // Zip64 sizes and offsets stand in the extra field, in this order, only where marked.
+        for (quint64 e = at + 46 + nameLength; e + 4 <= at + 46 + nameLength + extraLength;) {
+            const auto ea = static_cast<qint64>(e);
+            const quint64 id = le(bytes, ea, 2);
+            const quint64 length = le(bytes, ea + 2, 2);
+            if (id == 0x0001) {
+                quint64 field = e + 4;
+                const quint64 end = std::min<quint64>(e + 4 + length, at + 46 + nameLength + extraLength);
+                if (uncompressedMarker == 0xFFFFFFFF && field + 8 <= end)
+                    field += 8;
+                if (compressed == 0xFFFFFFFF && field + 8 <= end) {
+                    compressed = le(bytes, static_cast<qint64>(field), 8);
+                    field += 8;
+                }
+                if (local == 0xFFFFFFFF && field + 8 <= end)
+                    local = le(bytes, static_cast<qint64>(field), 8);
+            }
+            e += 4 + length;
+        }
+        if (!fits(local, 30) || le(bytes, static_cast<qint64>(local), 4) != 0x04034b50) {
+            problem = QStringLiteral("the data of entry %1 is out of place").arg(i + 1);
+            return true;
+        }
+        const quint64 header
+            = 30 + le(bytes, static_cast<qint64>(local) + 26, 2) + le(bytes, static_cast<qint64>(local) + 28, 2);
+        if (!fits(local, header) || !fits(local + header, compressed)) {
+            problem = QStringLiteral("the data of entry %1 runs past the end of the file").arg(i + 1);
+            return true;
+        }
+        spans.emplace_back(local, local + header + compressed);
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first < spans[i - 1].second) {
+            problem = QStringLiteral("two entries share the same bytes");
+            return true;
+        }
+    }
+    return false;
 }
 
 constexpr qint64 kChunk = 64 * 1024;
@@ -82,6 +184,9 @@ ReadResult ZipPackage::open()
             QStringLiteral("the zip archive has %1 entries; at most %2 are read")
                 .arg(count)
                 .arg(limits::kMaxZipEntries));
+    if (QString problem; entriesOverlap(m_bytes, problem))
+        return ReadResult::failure(
+            ReadStatus::Damaged, QStringLiteral("the zip archive is malformed: %1").arg(problem));
     m_index.reserve(static_cast<size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *name = zip_get_name(m_archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
