@@ -1,3 +1,4 @@
+#include "app/FileListView.h"
 #include "filelist/FileList.h"
 #include "filelist/ListHandlers.h"
 #include "platform/ScriptedPrompts.h"
@@ -36,6 +37,8 @@ private slots:
     void removeSelected();
     void deleteKey_data();
     void deleteKey();
+    void keyOnListWidget_data();
+    void keyOnListWidget();
     void clearList_emptiesWithoutQuestion();
 
     void move_data();
@@ -131,6 +134,40 @@ void ListHandlersTest::deleteKey()
     // Keys other than Delete go on to the list's own handling.
     QCOMPARE(filelist::handleKeyDown(*m_list, key), key == Qt::Key_Delete);
     QCOMPARE(m_list->texts(), after);
+}
+
+void ListHandlersTest::keyOnListWidget_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("rowsLeft");
+
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers() << 2;
+    QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 2;
+    QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ControlModifier) << 2;
+    QTest::newRow("Ctrl+Alt+Delete") << int(Qt::Key_Delete)
+                                     << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << 2;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << 3;
+}
+
+void ListHandlersTest::keyOnListWidget()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, rowsLeft);
+    // The main window's list widget, wired the way the window wires its key handler.
+    app::FileListView view;
+    FileList list(&view);
+    connect(&view, &app::FileListView::keyDown, &view,
+        [&](int pressed, Qt::KeyboardModifiers, bool *handled) { *handled = filelist::handleKeyDown(list, pressed); });
+    list.appendAll(rows(3));
+    list.select(2);
+
+    QTest::keyClick(&view, Qt::Key(key), modifiers);
+
+    QCOMPARE(list.count(), rowsLeft);
+    if (rowsLeft == 2)
+        QCOMPARE(list.texts(), (QStringList { "/docs/1.doc", "/docs/3.doc" }));
 }
 
 void ListHandlersTest::clearList_emptiesWithoutQuestion()
