@@ -28,12 +28,12 @@ void Object::put(const QString &member, const Arguments &indexArgs, const Varian
 
 Variant DispatchObject::invoke(const QString &member, CallKind kind, const Arguments &args)
 {
-    const auto found = m_members.find(member.toLower());
-    if (found == m_members.end()) {
+    const Member *found = find(member);
+    if (!found) {
         const QString shown = member.isEmpty() ? QStringLiteral("(default member)") : member;
         throw AutomationError(QStringLiteral("%1 does not support the member \"%2\".").arg(typeName(), shown));
     }
-    const Member &entry = found->second;
+    const Member &entry = *found;
     if (kind == CallKind::PropertyPut) {
         if (!entry.setter)
             throw AutomationError(QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(entry.name, typeName()));
@@ -47,15 +47,36 @@ Variant DispatchObject::invoke(const QString &member, CallKind kind, const Argum
     return entry.getter(args);
 }
 
+DispatchObject::Member *DispatchObject::find(const QString &name)
+{
+    for (Member &member : m_members) {
+        if (member.name.size() == name.size() && member.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &member;
+    }
+    return nullptr;
+}
+
+void DispatchObject::add(Member member)
+{
+    // A later registration of the same name replaces the earlier one.
+    if (Member *existing = find(member.name)) {
+        *existing = std::move(member);
+        return;
+    }
+    if (m_members.empty())
+        m_members.reserve(8);
+    m_members.push_back(std::move(member));
+}
+
 void DispatchObject::addMethod(const QString &name, std::function<Variant(const Arguments &)> method)
 {
-    m_members[name.toLower()] = Member{name, std::move(method), {}};
+    add(Member{name, std::move(method), {}});
 }
 
 void DispatchObject::addProperty(const QString &name, std::function<Variant(const Arguments &)> getter,
                                  std::function<void(const Arguments &, const Variant &)> setter)
 {
-    m_members[name.toLower()] = Member{name, std::move(getter), std::move(setter)};
+    add(Member{name, std::move(getter), std::move(setter)});
 }
 
 void DispatchObject::expectArguments(const QString &member, const Arguments &args, int minimum, int maximum) const

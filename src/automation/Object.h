@@ -7,7 +7,7 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 namespace automation {
 
@@ -67,7 +67,13 @@ private:
         std::function<Variant(const Arguments &)> getter;
         std::function<void(const Arguments &, const Variant &)> setter;
     };
-    std::unordered_map<QString, Member> m_members; // keyed by the lower-case name
+    // The member named `name` without regard to letter case; nullptr when there is none.
+    Member *find(const QString &name);
+    void add(Member member);
+
+    // A handful of members per object, and objects made anew on every call: a short list searched
+    // in order is cheaper to fill and to search than a hash of lower-cased names.
+    std::vector<Member> m_members;
 };
 
 } // namespace automation
