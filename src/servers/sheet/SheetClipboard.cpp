@@ -1,6 +1,7 @@
 #include "servers/sheet/SheetClipboard.h"
 
 #include "automation/AutomationError.h"
+#include "platform/DeferredMimeData.h"
 #include "servers/sheet/HtmlCells.h"
 #include "servers/sheet/Worksheet.h"
 
@@ -131,38 +132,64 @@ platform::CellGrid cellsOf(const Worksheet &sheet, const CellArea &area)
     return grid;
 }
 
-std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells)
-{
-    auto data = std::make_unique<QMimeData>();
-    data->setData(QString::fromLatin1(platform::kCellsMimeType), platform::encodeCells(cells));
+namespace {
 
-    qsizetype textSize = 0;
+QString plainTextOf(const platform::CellGrid &cells)
+{
+    qsizetype size = 0;
     for (const QStringList &row : cells) {
         for (const QString &cell : row)
-            textSize += cell.size() + 1;
-        textSize += 2;
+            size += cell.size() + 1;
+        size += 2;
     }
     QString plain;
-    plain.reserve(textSize);
-    QString html;
-    html.reserve(textSize + cells.size() * 9 + textSize / 2);
-    html.append(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>"));
+    plain.reserve(size);
     for (const QStringList &row : cells) {
-        html.append(QStringLiteral("<tr>"));
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (c > 0)
                 plain.append(u'\t');
             plain.append(row.at(c));
-            html.append(QStringLiteral("<td>"));
-            appendHtmlEscaped(html, row.at(c));
-            html.append(QStringLiteral("</td>"));
         }
         plain.append(QStringLiteral("\r\n"));
+    }
+    return plain;
+}
+
+QString htmlOf(const platform::CellGrid &cells)
+{
+    qsizetype textSize = 0;
+    for (const QStringList &row : cells) {
+        for (const QString &cell : row)
+            textSize += cell.size() + 9;
+        textSize += 9;
+    }
+    QString html;
+    html.reserve(textSize + 96);
+    html.append(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>"));
+    for (const QStringList &row : cells) {
+        html.append(QStringLiteral("<tr>"));
+        for (const QString &cell : row) {
+            html.append(QStringLiteral("<td>"));
+            appendHtmlEscaped(html, cell);
+            html.append(QStringLiteral("</td>"));
+        }
         html.append(QStringLiteral("</tr>"));
     }
     html.append(QStringLiteral("</table></body></html>"));
-    data->setText(plain);
-    data->setHtml(html);
+    return html;
+}
+
+} // namespace
+
+std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells)
+{
+    // Each format is made when asked for: a paste within the program asks for none of them and
+    // takes the cells themselves, whose text the copy shares with the sheet.
+    auto data = std::make_unique<platform::DeferredMimeData>();
+    data->setCells(cells);
+    data->addFormat(QString::fromLatin1(platform::kCellsMimeType), [cells] { return QVariant(platform::encodeCells(cells)); });
+    data->addFormat(QStringLiteral("text/plain"), [cells] { return QVariant(plainTextOf(cells)); });
+    data->addFormat(QStringLiteral("text/html"), [cells] { return QVariant(htmlOf(cells)); });
     return data;
 }
 
@@ -177,6 +204,16 @@ void pasteAtSelection(Worksheet &sheet, const QMimeData *data)
     if (!data || data->formats().isEmpty())
         throw automation::AutomationError(QStringLiteral("Nothing to paste: the clipboard is empty."));
 
+    // Copied within the program: the cells or content themselves, nothing to decode.
+    if (const platform::CellGrid *grid = platform::cellsOf(data)) {
+        pasteGrid(sheet, *grid);
+        return;
+    }
+    if (const platform::Content *content = platform::contentOf(data)) {
+        const int rows = pasteContent(sheet, *content);
+        sheet.select(sheet.selectedRow() + rows, sheet.selectedColumn());
+        return;
+    }
     const QString cellsType = QString::fromLatin1(platform::kCellsMimeType);
     if (data->hasFormat(cellsType)) {
         // A damaged exact format falls through to the plainer ones that came with it.

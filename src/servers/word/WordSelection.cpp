@@ -1,6 +1,7 @@
 #include "servers/word/WordSelection.h"
 
 #include "automation/AutomationError.h"
+#include "platform/DeferredMimeData.h"
 #include "servers/word/ContentText.h"
 #include "servers/word/FileReader.h"
 #include "servers/word/WordDocument.h"
@@ -57,12 +58,17 @@ void WordSelection::copy()
 
 QMimeData *contentMimeData(const platform::Content &content)
 {
-    auto *data = new QMimeData;
-    data->setData(QString::fromLatin1(platform::kContentMimeType), platform::encodeContent(content));
-    data->setHtml(documentHtml(content));
-    QString plain = documentText(content);
-    plain.replace(QLatin1Char('\r'), QLatin1String("\r\n"));
-    data->setText(plain);
+    // Each format is made when asked for: a paste within the program takes the content itself.
+    auto *data = new platform::DeferredMimeData;
+    data->setContent(content);
+    data->addFormat(QString::fromLatin1(platform::kContentMimeType),
+        [content] { return QVariant(platform::encodeContent(content)); });
+    data->addFormat(QStringLiteral("text/html"), [content] { return QVariant(documentHtml(content)); });
+    data->addFormat(QStringLiteral("text/plain"), [content] {
+        QString plain = documentText(content);
+        plain.replace(QLatin1Char('\r'), QLatin1String("\r\n"));
+        return QVariant(plain);
+    });
     return data;
 }
 
