@@ -17,7 +17,10 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace servers::sheet {
 
@@ -106,27 +109,57 @@ void ResultWindow::setSaveDialog(SaveDialog dialog)
     m_saveDialog = std::move(dialog);
 }
 
+void ResultWindow::scheduleRefresh()
+{
+    if (m_refreshPending || m_closing)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshPending)
+            refresh();
+    });
+}
+
 void ResultWindow::refresh()
 {
+    m_refreshPending = false;
     if (m_closing)
         return;
-    QItemSelectionModel *selection = m_view->selectionModel();
-    m_view->setModel(nullptr);
-    delete selection;
-    m_view->setPictureSource(nullptr);
-    m_models.clear();
-    for (int i = 0; i < m_workbook.sheetCount(); ++i)
-        m_models.push_back(std::make_unique<SheetTableModel>(m_workbook.sheet(i)));
+    // Models are kept for sheets that are still there in the same place, so an import that adds
+    // one sheet after another costs one new model each time, not one per sheet.
+    bool sameSheets = static_cast<int>(m_models.size()) == m_workbook.sheetCount();
+    for (int i = 0; sameSheets && i < m_workbook.sheetCount(); ++i)
+        sameSheets = &m_models[static_cast<size_t>(i)]->sheet() == &m_workbook.sheet(i);
+    if (!sameSheets) {
+        std::vector<std::unique_ptr<SheetTableModel>> models;
+        models.reserve(static_cast<size_t>(m_workbook.sheetCount()));
+        for (int i = 0; i < m_workbook.sheetCount(); ++i) {
+            const Worksheet *sheet = &m_workbook.sheet(i);
+            const auto kept = std::find_if(m_models.begin(), m_models.end(),
+                [sheet](const std::unique_ptr<SheetTableModel> &model) { return model && &model->sheet() == sheet; });
+            models.push_back(kept != m_models.end() ? std::move(*kept) : std::make_unique<SheetTableModel>(*sheet));
+        }
+        // The view lets go of a model that is about to go.
+        if (std::none_of(models.begin(), models.end(), [this](const auto &model) { return model.get() == m_view->model(); })) {
+            QItemSelectionModel *selection = m_view->selectionModel();
+            m_view->setModel(nullptr);
+            delete selection;
+        }
+        m_models = std::move(models);
+    }
+    for (const std::unique_ptr<SheetTableModel> &model : m_models)
+        model->update();
 
     {
         const QSignalBlocker blocker(m_tabs);
         while (m_tabs->count() > m_workbook.sheetCount())
             m_tabs->removeTab(m_tabs->count() - 1);
         for (int i = 0; i < m_workbook.sheetCount(); ++i) {
-            if (i < m_tabs->count())
-                m_tabs->setTabText(i, m_workbook.sheet(i).name());
-            else
-                m_tabs->addTab(m_workbook.sheet(i).name());
+            const QString &name = m_workbook.sheet(i).name();
+            if (i >= m_tabs->count())
+                m_tabs->addTab(name);
+            else if (m_tabs->tabText(i) != name)
+                m_tabs->setTabText(i, name);
         }
         m_tabs->setCurrentIndex(m_workbook.activeIndex());
     }

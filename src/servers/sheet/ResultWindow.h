@@ -37,6 +37,8 @@ public:
 
     // The workbook changed (sheets added or renamed, cells pasted, selection moved): show it anew.
     void refresh();
+    // As refresh, once, when the event loop next runs: many changes in a row cost one refresh.
+    void scheduleRefresh();
 
     // Boxes go through `prompts` (not owned; nullptr: the program's own boxes).
     void setPrompts(platform::Prompts *prompts);
@@ -71,6 +73,7 @@ private:
     platform::Prompts *m_prompts = nullptr;
     SaveDialog m_saveDialog;
     QString m_savedFileName; // empty until the first save
+    bool m_refreshPending = false;
     bool m_closing = false; // the close was decided; later close events pass through
     bool m_skipQuestion = false;
 };

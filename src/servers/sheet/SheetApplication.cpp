@@ -161,7 +161,7 @@ void SheetApplication::workbookChanged(const Workbook &workbook)
 {
     const auto window = m_windows.find(&workbook);
     if (window != m_windows.end() && window->second)
-        static_cast<ResultWindow *>(window->second.data())->refresh();
+        static_cast<ResultWindow *>(window->second.data())->scheduleRefresh();
 }
 
 void SheetApplication::quit()

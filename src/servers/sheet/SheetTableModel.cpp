@@ -21,6 +21,37 @@ void SheetTableModel::reload()
     endResetModel();
 }
 
+void SheetTableModel::update()
+{
+    const int oldRows = m_rows;
+    const int oldColumns = m_columns;
+    measure();
+    const int newRows = m_rows;
+    const int newColumns = m_columns;
+    // Announce the change in two steps, so that the views see consistent counts at each signal.
+    m_rows = oldRows;
+    m_columns = oldColumns;
+    if (newRows > oldRows) {
+        beginInsertRows(QModelIndex(), oldRows, newRows - 1);
+        m_rows = newRows;
+        endInsertRows();
+    } else if (newRows < oldRows) {
+        beginRemoveRows(QModelIndex(), newRows, oldRows - 1);
+        m_rows = newRows;
+        endRemoveRows();
+    }
+    if (newColumns > oldColumns) {
+        beginInsertColumns(QModelIndex(), oldColumns, newColumns - 1);
+        m_columns = newColumns;
+        endInsertColumns();
+    } else if (newColumns < oldColumns) {
+        beginRemoveColumns(QModelIndex(), newColumns, oldColumns - 1);
+        m_columns = newColumns;
+        endRemoveColumns();
+    }
+    emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+}
+
 void SheetTableModel::measure()
 {
     m_rows = std::max(kMinimumRows, m_sheet.rowCount());

@@ -24,6 +24,9 @@ public:
 
     // The worksheet changed: the grid is read anew.
     void reload();
+    // The worksheet changed: rows and columns that came or went are announced and the cells
+    // shown are read again, without a reset, so the view keeps its place and selection.
+    void update();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -28,8 +28,10 @@ SheetView::SheetView(QWidget *parent)
 
 void SheetView::setPictureSource(const Worksheet *sheet)
 {
+    // Pictures are only ever added to a sheet: the ones already decoded stay valid.
+    if (sheet != m_sheet)
+        m_pictures.clear();
     m_sheet = sheet;
-    m_pictures.clear();
     if (m_sheet)
         m_pictures.resize(m_sheet->pictures().size());
     viewport()->update();
