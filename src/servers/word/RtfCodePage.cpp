@@ -1,46 +1,12 @@
 #include "servers/word/RtfCodePage.h"
 
+#include "servers/word/Windows1252.h"
+
 namespace servers::word {
 
 namespace {
 
 constexpr int kWindowsLatin1 = 1252;
-
-// Windows-1252 for 0x80..0x9F; the rest of the code page is Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC,
-    0x0081,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0x008D,
-    0x017D,
-    0x008F,
-    0x0090,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0x009D,
-    0x017E,
-    0x0178,
-};
 
 QByteArray decoderName(int codePage)
 {
@@ -84,7 +50,7 @@ QString RtfCodePage::decode(QByteArrayView bytes)
     text.reserve(bytes.size());
     for (char c : bytes) {
         const auto byte = static_cast<quint8>(c);
-        text.append(QChar(byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t(byte)));
+        text.append(QChar(windows1252ToUnicode(byte)));
     }
     return text;
 }

@@ -1,46 +1,12 @@
 #include "servers/word/TextFileReader.h"
 
+#include "servers/word/Windows1252.h"
+
 #include <QStringDecoder>
 
 namespace servers::word {
 
 namespace {
-
-// 0x80 to 0x9F; the rest of Windows-1252 is Latin-1.
-constexpr char16_t kHighControls[32] = {
-    0x20AC,
-    0x0081,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0x008D,
-    0x017D,
-    0x008F,
-    0x0090,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0x009D,
-    0x017E,
-    0x0178,
-};
 
 bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> prefix)
 {
@@ -86,17 +52,6 @@ platform::Content linesOf(const QString &text)
 }
 
 } // namespace
-
-QString decodeWindows1252(const QByteArray &bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = QChar(b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b));
-    }
-    return text;
-}
 
 ReadResult readTextFile(const QByteArray &file)
 {

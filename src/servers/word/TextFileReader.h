@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servers/word/ReadResult.h"
+#include "servers/word/Windows1252.h"
 
 #include <QByteArray>
 
@@ -10,8 +11,5 @@ namespace servers::word {
 // with a byte order mark, and otherwise Windows-1252. Every line (ended by CR, LF or CR LF) is a
 // paragraph. Bytes that are no text (NUL characters outside UTF-16) fail with Unsupported.
 ReadResult readTextFile(const QByteArray &file);
-
-// The bytes decoded as Windows-1252 (the five unassigned bytes map to the C1 controls).
-QString decodeWindows1252(const QByteArray &bytes);
 
 } // namespace servers::word

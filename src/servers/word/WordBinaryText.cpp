@@ -1,5 +1,7 @@
 #include "servers/word/WordBinaryText.h"
 
+#include "servers/word/Windows1252.h"
+
 #include "servers/word/WordBinaryContentBuilder.h"
 #include "servers/word/WordBinaryPictures.h"
 
@@ -21,46 +23,11 @@ constexpr char16_t kFieldEnd = 0x15;
 constexpr char16_t kNonBreakingHyphen = 0x1E;
 constexpr char16_t kOptionalHyphen = 0x1F;
 
-// Windows-1252 for 0x80..0x9F, the 8-bit text of [MS-DOC] 2.4.1; the rest is Latin-1. The five
-// bytes that code page leaves undefined keep their own value.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC,
-    0x0081,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0x008D,
-    0x017D,
-    0x008F,
-    0x0090,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0x009D,
-    0x017E,
-    0x0178,
-};
-
+// The 8-bit text of [MS-DOC] 2.4.1 is Windows-1252; the five bytes that code page leaves
+// undefined keep their own value.
 char16_t fromCompressed(quint8 byte)
 {
-    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t(byte);
+    return windows1252ToUnicode(byte);
 }
 
 // The picture block of a character, [MS-DOC] 2.9.192 PICFAndOfficeArtData: its size comes first.
