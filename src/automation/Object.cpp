@@ -64,7 +64,7 @@ void DispatchObject::add(Member member)
         return;
     }
     if (m_members.empty())
-        m_members.reserve(8);
+        m_members.reserve(12); // room for the largest objects' members: one allocation each
     m_members.push_back(std::move(member));
 }
 

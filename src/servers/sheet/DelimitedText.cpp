@@ -39,13 +39,35 @@ TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet
 
     // The staged text is always UTF-8. Other bytes are not refused: they become U+FFFD, so the
     // rest of the text still arrives and the damage is visible in the cell. A leading byte order
-    // mark is dropped by the decoder rather than kept as text.
-    QStringDecoder decoder(QStringConverter::Utf8);
-    const QString text = decoder.decode(bytes);
-    const bool replaced = decoder.hasError();
-    bytes = QByteArray(); // halves the peak while the text is split
-
-    splitDelimitedText(text, delimiter, sheet);
+    // mark is dropped rather than kept as text. Lines are decoded one by one (line ends are
+    // single bytes in UTF-8), so the whole text is never held a second time as UTF-16; a line
+    // without a delimiter becomes its cell as decoded, without another copy.
+    constexpr char kBom[] = "\xEF\xBB\xBF";
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    if (bytes.startsWith(kBom))
+        p += 3;
+    QStringDecoder decoder(
+        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    bool replaced = false;
+    int row = 0;
+    while (p < end) {
+        const char *lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
+            ++lineEnd;
+        QString line = decoder.decode(QByteArrayView(p, lineEnd - p));
+        replaced = replaced || decoder.hasError();
+        if (!line.contains(delimiter)) {
+            if (!line.isEmpty())
+                sheet.setRow(row, QStringList { std::move(line) });
+        } else {
+            splitDelimitedText(line, delimiter, sheet, row);
+        }
+        ++row;
+        p = lineEnd;
+        if (p < end)
+            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+    }
     return { TextReadStatus::Ok, QString(), replaced };
 }
 
@@ -59,12 +81,12 @@ QString cellText(const char16_t *begin, const char16_t *end)
 
 } // namespace
 
-void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet)
+void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet, int firstRow)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     const char16_t delim = delimiter.unicode();
-    int row = 0;
+    int row = firstRow;
 
     while (p < end) {
         // Find the line end first, so the row's cells are allocated once.

@@ -38,7 +38,7 @@ TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet
 
 // Splits text as above into `sheet`. A line ends at CR, LF or CRLF; a line end at the very end
 // of the text does not start another row. Empty cells at the end of a row and empty rows at the
-// end of the text hold nothing, so they are not stored.
-void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet);
+// end of the text hold nothing, so they are not stored. The first line goes to row `firstRow`.
+void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet, int firstRow = 0);
 
 } // namespace servers::sheet

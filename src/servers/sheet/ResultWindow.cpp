@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QPointer>
@@ -37,6 +38,37 @@ public:
     BusyPointer &operator=(const BusyPointer &) = delete;
 };
 
+// Sheet tabs that remember their measured sizes. The tab bar lays out every tab again for each
+// tab added and measures each tab's text to do so; a workbook of thousands of sheets made that
+// quadratic in text measuring. A tab's size depends only on its text, the font and the style.
+class SheetTabBar final : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const QString text = tabText(index);
+        const auto known = m_sizes.constFind(text);
+        if (known != m_sizes.constEnd())
+            return *known;
+        const QSize size = QTabBar::tabSizeHint(index);
+        m_sizes.insert(text, size);
+        return size;
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_sizes.clear();
+        QTabBar::changeEvent(event);
+    }
+
+private:
+    mutable QHash<QString, QSize> m_sizes;
+};
+
 QString suffixOf(SaveFormat format)
 {
     return format == SaveFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
@@ -58,7 +90,7 @@ ResultWindow::ResultWindow(Workbook &workbook, std::shared_ptr<void> keepAlive, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_view = new SheetView(central);
-    m_tabs = new QTabBar(central);
+    m_tabs = new SheetTabBar(central);
     m_tabs->setObjectName(QStringLiteral("sheetTabs"));
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->setExpanding(false);
@@ -140,7 +172,8 @@ void ResultWindow::refresh()
             models.push_back(kept != m_models.end() ? std::move(*kept) : std::make_unique<SheetTableModel>(*sheet));
         }
         // The view lets go of a model that is about to go.
-        if (std::none_of(models.begin(), models.end(), [this](const auto &model) { return model.get() == m_view->model(); })) {
+        if (std::none_of(
+                models.begin(), models.end(), [this](const auto &model) { return model.get() == m_view->model(); })) {
             QItemSelectionModel *selection = m_view->selectionModel();
             m_view->setModel(nullptr);
             delete selection;
