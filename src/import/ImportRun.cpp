@@ -122,6 +122,8 @@ void ImportRun::importToOneSheet()
     runSteps(134, [&](const StepMarker &marker) { accumulated = ApplyFormatOption(accumulated, m_env.host, marker); });
     m_guard.run(150, [&] { m_stagingPath = StagingFilePath(); });
     m_guard.run(152, [&] { SaveString::WriteTextFile(accumulated, m_stagingPath); });
+    // The staging file holds the text now; the sheets about to be made need the memory.
+    accumulated = QString();
     const bool copied = runSteps(
         154, [&](const StepMarker &marker) { m_hidden = OpenStagedText(m_env.registry, m_stagingPath, marker); });
     m_guard.run(162, [&] { m_result = m_env.registry.createObject(excelProgId()); });
