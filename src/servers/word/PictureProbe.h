@@ -13,4 +13,9 @@ namespace servers::word {
 // picture this program can show.
 std::optional<platform::Picture> probePicture(QByteArray bytes);
 
+// False for bytes that start like a PNG but whose chunks are broken (bad checksum, a chunk running
+// past the end, no IEND, an impossible header). libpng reports such files on stderr by itself,
+// outside Qt's message handler, so they are refused before an image reader sees them.
+bool pngChunksIntact(QByteArrayView bytes);
+
 } // namespace servers::word

@@ -1,5 +1,6 @@
 #include "servers/word/WordBinaryPictures.h"
 
+#include "servers/word/PictureProbe.h"
 #include "servers/word/ReadResult.h"
 
 #include <QBuffer>
@@ -78,7 +79,7 @@ qint64 jpegEnd(ByteSpan bytes, qint64 start)
 
 std::optional<platform::Picture> pictureFromBytes(const QByteArray &data, const QString &mimeType)
 {
-    if (data.isEmpty() || data.size() > limits::kMaxPictureBytes)
+    if (data.isEmpty() || data.size() > limits::kMaxPictureBytes || !pngChunksIntact(data))
         return std::nullopt;
     QByteArray copy = data;
     QBuffer buffer(&copy);
