@@ -2,6 +2,8 @@
 
 #include "automation/AutomationError.h"
 
+#include <algorithm>
+
 namespace automation {
 
 Variant Object::call(const QString &member, const Arguments &args)
@@ -29,6 +31,8 @@ void Object::put(const QString &member, const Arguments &indexArgs, const Varian
 Variant DispatchObject::invoke(const QString &member, CallKind kind, const Arguments &args)
 {
     const Member *found = find(member);
+    if (!found && m_shared)
+        return invokeShared(member, kind, args);
     if (!found) {
         const QString shown = member.isEmpty() ? QStringLiteral("(default member)") : member;
         throw AutomationError(QStringLiteral("%1 does not support the member \"%2\".").arg(typeName(), shown));
@@ -45,6 +49,28 @@ Variant DispatchObject::invoke(const QString &member, CallKind kind, const Argum
     if (!entry.getter)
         throw AutomationError(QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(entry.name, typeName()));
     return entry.getter(args);
+}
+
+Variant DispatchObject::invokeShared(const QString &member, CallKind kind, const Arguments &args)
+{
+    const auto found = std::find_if(m_shared->begin(), m_shared->end(), [&member](const SharedMember &entry) {
+        return entry.name.size() == member.size() && entry.name.compare(member, Qt::CaseInsensitive) == 0;
+    });
+    if (found == m_shared->end()) {
+        const QString shown = member.isEmpty() ? QStringLiteral("(default member)") : member;
+        throw AutomationError(QStringLiteral("%1 does not support the member \"%2\".").arg(typeName(), shown));
+    }
+    if (kind == CallKind::PropertyPut) {
+        if (!found->setter)
+            throw AutomationError(QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(found->name, typeName()));
+        if (args.isEmpty())
+            throw AutomationError(QStringLiteral("No value given for \"%1\" of %2.").arg(found->name, typeName()));
+        found->setter(*this, args.mid(0, args.size() - 1), args.last());
+        return {};
+    }
+    if (!found->getter)
+        throw AutomationError(QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(found->name, typeName()));
+    return found->getter(*this, args);
 }
 
 DispatchObject::Member *DispatchObject::find(const QString &name)

@@ -60,6 +60,19 @@ protected:
     // Checks the argument count; a wrong count throws with the member's name.
     void expectArguments(const QString &member, const Arguments &args, int minimum, int maximum) const;
 
+    // Members shared by every object of a class, made once (a static table): objects made anew on
+    // every call, like a collection's items, then cost nothing to set up. Searched after the
+    // object's own members. A missing setter means the member cannot be assigned to.
+    struct SharedMember
+    {
+        QString name;
+        Variant (*getter)(DispatchObject &self, const Arguments &args) = nullptr;
+        void (*setter)(DispatchObject &self, const Arguments &args, const Variant &value) = nullptr;
+    };
+    using SharedMembers = std::vector<SharedMember>;
+    // The table must outlive the object.
+    void useSharedMembers(const SharedMembers &members) { m_shared = &members; }
+
 private:
     struct Member
     {
@@ -70,10 +83,12 @@ private:
     // The member named `name` without regard to letter case; nullptr when there is none.
     Member *find(const QString &name);
     void add(Member member);
+    Variant invokeShared(const QString &member, CallKind kind, const Arguments &args);
 
     // A handful of members per object, and objects made anew on every call: a short list searched
     // in order is cheaper to fill and to search than a hash of lower-cased names.
     std::vector<Member> m_members;
+    const SharedMembers *m_shared = nullptr;
 };
 
 } // namespace automation

@@ -12,6 +12,13 @@ using automation::AutomationError;
 using automation::Variant;
 
 namespace {
+SheetsObject &of(automation::DispatchObject &self)
+{
+    return static_cast<SheetsObject &>(self);
+}
+} // namespace
+
+namespace {
 // More sheets than this in one call is taken for a mistake.
 constexpr int kMaxSheetsAddedAtOnce = 255;
 // The sheet type number of an ordinary worksheet, the only kind there is.
@@ -22,10 +29,21 @@ SheetsObject::SheetsObject(std::shared_ptr<SheetApplication> app, std::shared_pt
     : SheetObject(std::move(app))
     , m_workbook(std::move(workbook))
 {
-    addMethod(QStringLiteral("Add"), [this](const Arguments &args) { return add(args); });
-    addProperty(QStringLiteral("Count"), [this](const Arguments &) { return Variant(m_workbook->sheetCount()); });
-    addProperty(QString(), [this](const Arguments &args) { return item(args); });
-    addProperty(QStringLiteral("Item"), [this](const Arguments &args) { return item(args); });
+    // Made for every Sheets(i) (a name check reads every sheet's name): the members come from one
+    // table instead of being registered each time.
+    useSharedMembers(sharedMembers());
+}
+
+const automation::DispatchObject::SharedMembers &SheetsObject::sharedMembers()
+{
+    static const SharedMembers members {
+        { QStringLiteral("Add"), [](DispatchObject &self, const Arguments &args) { return of(self).add(args); } },
+        { QStringLiteral("Count"),
+            [](DispatchObject &self, const Arguments &) { return Variant(of(self).m_workbook->sheetCount()); } },
+        { QString(), [](DispatchObject &self, const Arguments &args) { return of(self).item(args); } },
+        { QStringLiteral("Item"), [](DispatchObject &self, const Arguments &args) { return of(self).item(args); } },
+    };
+    return members;
 }
 
 Variant SheetsObject::item(const Arguments &args)

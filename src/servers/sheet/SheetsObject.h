@@ -13,6 +13,7 @@ public:
     QString typeName() const override { return QStringLiteral("Sheets"); }
 
 private:
+    static const SharedMembers &sharedMembers();
     automation::Variant add(const automation::Arguments &args);
     automation::Variant item(const automation::Arguments &args);
     // The 0-based index in this workbook of a sheet passed as an argument.

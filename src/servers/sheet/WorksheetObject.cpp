@@ -14,32 +14,64 @@ using automation::Arguments;
 using automation::AutomationError;
 using automation::Variant;
 
+namespace {
+WorksheetObject &of(automation::DispatchObject &self)
+{
+    return static_cast<WorksheetObject &>(self);
+}
+} // namespace
+
 WorksheetObject::WorksheetObject(
     std::shared_ptr<SheetApplication> app, std::shared_ptr<Workbook> workbook, Worksheet *sheet)
     : SheetObject(std::move(app))
     , m_workbook(std::move(workbook))
     , m_sheet(sheet)
 {
-    addProperty(
-        QStringLiteral("Name"), [this](const Arguments &) { return Variant(m_sheet->name()); },
-        [this](const Arguments &, const Variant &value) { rename(value.toString()); });
-    addProperty(
-        QStringLiteral("Index"), [this](const Arguments &) { return Variant(m_workbook->indexOfSheet(m_sheet) + 1); });
-    addProperty(QStringLiteral("UsedRange"), [this](const Arguments &) {
-        const CellArea used { 0, 0, std::max(0, m_sheet->rowCount() - 1), std::max(0, m_sheet->columnCount() - 1) };
-        return Variant(automation::ObjectPtr(std::make_shared<RangeObject>(m_app, m_workbook, m_sheet, used)));
-    });
-    addProperty(QStringLiteral("Range"), [this](const Arguments &args) { return range(args); });
-    addProperty(QStringLiteral("Cells"), [this](const Arguments &args) { return cells(args); });
-    addMethod(QStringLiteral("Paste"), [this](const Arguments &args) { return paste(args); });
-    const auto activate = [this](const Arguments &args) {
-        expectArguments(QStringLiteral("Activate"), args, 0, 1);
-        m_workbook->setActiveIndex(m_workbook->indexOfSheet(m_sheet));
-        m_app->workbookChanged(*m_workbook);
-        return Variant();
+    // Made for every sheet that is looked at (a name check reads every sheet's name): the members
+    // come from one table instead of being registered each time.
+    useSharedMembers(sharedMembers());
+}
+
+const automation::DispatchObject::SharedMembers &WorksheetObject::sharedMembers()
+{
+    static const SharedMembers members {
+        { QStringLiteral("Name"),
+            [](DispatchObject &self, const Arguments &) { return Variant(of(self).m_sheet->name()); },
+            [](DispatchObject &self, const Arguments &, const Variant &value) { of(self).rename(value.toString()); } },
+        { QStringLiteral("Index"),
+            [](DispatchObject &self, const Arguments &) {
+                WorksheetObject &sheet = of(self);
+                return Variant(sheet.m_workbook->indexOfSheet(sheet.m_sheet) + 1);
+            } },
+        { QStringLiteral("UsedRange"),
+            [](DispatchObject &self, const Arguments &) {
+                WorksheetObject &sheet = of(self);
+                const CellArea used { 0, 0, std::max(0, sheet.m_sheet->rowCount() - 1),
+                    std::max(0, sheet.m_sheet->columnCount() - 1) };
+                return Variant(automation::ObjectPtr(
+                    std::make_shared<RangeObject>(sheet.m_app, sheet.m_workbook, sheet.m_sheet, used)));
+            } },
+        { QStringLiteral("Range"), [](DispatchObject &self, const Arguments &args) { return of(self).range(args); } },
+        { QStringLiteral("Cells"), [](DispatchObject &self, const Arguments &args) { return of(self).cells(args); } },
+        { QStringLiteral("Paste"), [](DispatchObject &self, const Arguments &args) { return of(self).paste(args); } },
+        { QStringLiteral("Activate"),
+            [](DispatchObject &self, const Arguments &args) {
+                return of(self).activate(QStringLiteral("Activate"), args);
+            } },
+        { QStringLiteral("Select"),
+            [](DispatchObject &self, const Arguments &args) {
+                return of(self).activate(QStringLiteral("Select"), args);
+            } },
     };
-    addMethod(QStringLiteral("Activate"), activate);
-    addMethod(QStringLiteral("Select"), activate);
+    return members;
+}
+
+Variant WorksheetObject::activate(const QString &member, const Arguments &args)
+{
+    expectArguments(member, args, 0, 1);
+    m_workbook->setActiveIndex(m_workbook->indexOfSheet(m_sheet));
+    m_app->workbookChanged(*m_workbook);
+    return Variant();
 }
 
 void WorksheetObject::rename(const QString &name)

@@ -15,6 +15,8 @@ public:
     Worksheet &sheet() const { return *m_sheet; }
 
 private:
+    static const SharedMembers &sharedMembers();
+    automation::Variant activate(const QString &member, const automation::Arguments &args);
     void rename(const QString &name);
     automation::Variant range(const automation::Arguments &args);
     automation::Variant cells(const automation::Arguments &args);
