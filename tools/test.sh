@@ -7,3 +7,10 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARAGRID_BUILD_TEST
 cmake --build build-test
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-test --output-on-failure --timeout 300
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer; -O1 keeps the run quick.
+# Leaks are reported, except known ones inside third-party libraries (tools/lsan.supp).
+cmake --preset asan -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure --timeout 600
