@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QHash>
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QPointer>
@@ -40,7 +39,8 @@ public:
 
 // Sheet tabs that remember their measured sizes. The tab bar lays out every tab again for each
 // tab added and measures each tab's text to do so; a workbook of thousands of sheets made that
-// quadratic in text measuring. A tab's size depends only on its text, the font and the style.
+// quadratic in text measuring. A tab's size depends only on its text, the font and the style, so
+// it is kept per tab with the text it was measured for.
 class SheetTabBar final : public QTabBar
 {
 public:
@@ -49,24 +49,46 @@ public:
 protected:
     QSize tabSizeHint(int index) const override
     {
+        if (index < 0 || index >= static_cast<int>(m_sizes.size()))
+            return QTabBar::tabSizeHint(index);
+        Measured &known = m_sizes[static_cast<size_t>(index)];
         const QString text = tabText(index);
-        const auto known = m_sizes.constFind(text);
-        if (known != m_sizes.constEnd())
-            return *known;
-        const QSize size = QTabBar::tabSizeHint(index);
-        m_sizes.insert(text, size);
-        return size;
+        if (!known.size.isValid() || known.text != text) {
+            known.text = text;
+            known.size = QTabBar::tabSizeHint(index);
+        }
+        return known.size;
+    }
+
+    void tabInserted(int index) override
+    {
+        m_sizes.insert(m_sizes.begin() + std::clamp(index, 0, static_cast<int>(m_sizes.size())), Measured {});
+        QTabBar::tabInserted(index);
+    }
+
+    void tabRemoved(int index) override
+    {
+        if (index >= 0 && index < static_cast<int>(m_sizes.size()))
+            m_sizes.erase(m_sizes.begin() + index);
+        QTabBar::tabRemoved(index);
     }
 
     void changeEvent(QEvent *event) override
     {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            m_sizes.clear();
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            for (Measured &known : m_sizes)
+                known.size = QSize();
+        }
         QTabBar::changeEvent(event);
     }
 
 private:
-    mutable QHash<QString, QSize> m_sizes;
+    struct Measured
+    {
+        QString text; // the text the size was measured for; the eliding measure asks with another
+        QSize size; // invalid until measured
+    };
+    mutable std::vector<Measured> m_sizes;
 };
 
 QString suffixOf(SaveFormat format)
