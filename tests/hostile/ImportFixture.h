@@ -14,6 +14,7 @@
 #include "servers/word/FileReader.h"
 #include "servers/word/WordServer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
@@ -37,6 +38,17 @@ struct ImportFixture
         form = std::make_unique<app::Form1>(
             app::Form1Dependencies { prompts, shell, random, clock, registry, programFolder.path() });
     }
+
+    // The result windows outlive a run on purpose (the user closes them); a test closes them itself.
+    ~ImportFixture()
+    {
+        form.reset();
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ImportFixture(const ImportFixture &) = delete;
+    ImportFixture &operator=(const ImportFixture &) = delete;
 
     // Runs PushButton2 over the paths in the chosen mode, splitting by tab (so table cells become
     // columns); the error boxes are in prompts.messages().

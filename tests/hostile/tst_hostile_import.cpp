@@ -34,6 +34,14 @@ QString dataFile(const char *name)
     return QStringLiteral(PARAGRID_TEST_DATA "/") + QLatin1String(name);
 }
 
+// AddressSanitizer keeps freed memory in quarantine and adds its shadow, so a sanitizer build gets
+// more room.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryLimitMiB = 2048;
+#else
+constexpr long kMemoryLimitMiB = 1024;
+#endif
+
 long peakMemoryMiB()
 {
     rusage usage {};
@@ -143,7 +151,7 @@ void tst_HostileImport::hostileDocument()
     const QStringList after = tempEntries();
     QVERIFY2(after == before, qPrintable(after.join(u' ')));
     const long peak = peakMemoryMiB();
-    QVERIFY2(peak < 1024, qPrintable(QStringLiteral("peak %1 MiB").arg(peak)));
+    QVERIFY2(peak < kMemoryLimitMiB, qPrintable(QStringLiteral("peak %1 MiB").arg(peak)));
 
     if (reason.isEmpty()) {
         QVERIFY2(boxes.isEmpty(), qPrintable(texts.join(QStringLiteral("\n---\n"))));
