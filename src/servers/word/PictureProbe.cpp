@@ -106,6 +106,9 @@ bool pngChunksIntact(QByteArrayView bytes)
         return true;
     qsizetype offset = kPngSignatureBytes;
     bool first = true;
+    bool palette = false; // needed before the image data by colour type 3
+    bool sawPalette = false;
+    bool sawData = false;
     while (bytes.size() - offset >= 12) {
         const qint64 length = bigEndian32(bytes, offset);
         if (length > bytes.size() - offset - 12)
@@ -125,8 +128,14 @@ bool pngChunksIntact(QByteArrayView bytes)
             return false;
         if (critical && type != "IHDR" && type != "PLTE" && type != "IDAT" && type != "IEND")
             return false;
+        if (first)
+            palette = static_cast<quint8>(data[9]) == 3;
+        sawPalette = sawPalette || type == "PLTE";
+        if (type == "IDAT" && palette && !sawPalette)
+            return false;
+        sawData = sawData || type == "IDAT";
         if (type == "IEND")
-            return true;
+            return sawData;
         first = false;
         offset += 12 + length;
     }
