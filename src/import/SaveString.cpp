@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace SaveString {
 
 void WriteTextFile(const QString &text, const QString &path)
@@ -13,10 +15,21 @@ void WriteTextFile(const QString &text, const QString &path)
         throw automation::AutomationError(
             QStringLiteral("Cannot write the file \"%1\": %2.").arg(path, file.errorString()));
     }
-    const QByteArray bytes = text.toUtf8();
-    // A short write (disk full, file size limit) must not pass for success: the spreadsheet would
-    // read a cut text.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    // Encoded a slice at a time: a text of many documents is not held a second time in UTF-8.
+    // A slice never ends between the two halves of a surrogate pair.
+    constexpr qsizetype kSlice = qsizetype(1) << 20;
+    bool written = true;
+    for (qsizetype at = 0; written && at < text.size();) {
+        qsizetype length = std::min(kSlice, text.size() - at);
+        if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate())
+            --length;
+        const QByteArray bytes = QStringView(text).mid(at, length).toUtf8();
+        // A short write (disk full, file size limit) must not pass for success: the spreadsheet
+        // would read a cut text.
+        written = file.write(bytes) == bytes.size();
+        at += length;
+    }
+    if (!written || !file.flush()) {
         const QString reason = file.errorString();
         file.close();
         throw automation::AutomationError(
