@@ -4,7 +4,8 @@
 # bench/results/<time>.json and prints a one-line summary.
 #
 # Usage: bench/run.sh [--quick] [BUILD_DIR]     (default build-bench, configured RelWithDebInfo)
-# --quick uses 200 documents (1,000 for the stall run) instead of 1,000 (10,000).
+# --quick uses 200 documents (1,000 for the stall run) instead of 1,000 (10,000). Qt's messages
+# go to BUILD_DIR/bench.log.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -20,8 +21,14 @@ build=${1:-$root/build-bench}
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-ninja -C "$build" -j2 paragrid-bench >/dev/null
-bench="$build/bin/paragrid-bench"
+# PARAGRID_BENCH names another paragrid-bench to measure (an older build, say);
+# PARAGRID_BENCH_SKIP lists labels not to run (e.g. "stall-sheets").
+bench=${PARAGRID_BENCH:-}
+if [ -z "$bench" ]; then
+    ninja -C "$build" -j2 paragrid-bench >/dev/null
+    bench="$build/bin/paragrid-bench"
+fi
+skip=" ${PARAGRID_BENCH_SKIP:-} "
 
 # Document sets are deterministic: made once per build folder and kept.
 data="$build/bench-data"
@@ -41,21 +48,31 @@ make_set "small-$stall_count" --count "$stall_count" --text-kb 1
 
 mkdir -p "$here/results"
 lines=$(mktemp)
+log="$build/bench.log"
+: >"$log"
 trap 'rm -f "$lines"' EXIT
-run() { # label, then paragrid-bench arguments
+# Each measurement is a process of its own (so peak memory is its own), repeated; the summary
+# keeps the run that needed the least CPU time, the one least disturbed by other work.
+run() { # label, repeats, then paragrid-bench arguments
     label=$1
-    shift
+    repeats=$2
+    shift 2
+    case "$skip" in *" $label "*) return ;; esac
     printf '%s ' "$label" >&2
-    printf '{"label":"%s","result":%s}\n' "$label" "$("$bench" "$@")" >>"$lines"
-    echo done >&2
+    i=0
+    while [ "$i" -lt "$repeats" ]; do
+        printf '{"label":"%s","result":%s}\n' "$label" "$("$bench" "$@" 2>>"$log")" >>"$lines"
+        i=$((i + 1))
+    done
 }
-run text "import" --mode text "$data/docx-$count"
-run text-split "import" --mode text --split space "$data/docx-$count"
-run text-mixed "import" --mode text "$data/mixed-$count"
-run sheets "import" --mode sheets "$data/docx-$count"
-run pictures "import" --mode pictures "$data/pictures-$count"
-run stall-text "import" --mode text "$data/small-$stall_count"
-run stall-sheets "import" --mode sheets "$data/small-$stall_count"
-run grid grid --rows 1000000
+run text 3 import --mode text "$data/docx-$count"
+run text-split 3 import --mode text --split space "$data/docx-$count"
+run text-mixed 3 import --mode text "$data/mixed-$count"
+run sheets 3 import --mode sheets "$data/docx-$count"
+run pictures 3 import --mode pictures "$data/pictures-$count"
+run stall-text 1 import --mode text "$data/small-$stall_count"
+run stall-sheets 1 import --mode sheets "$data/small-$stall_count"
+run grid 3 grid --rows 1000000
+echo >&2
 
 python3 "$here/summarize.py" "$lines" "$here/results/$(date +%Y%m%d-%H%M%S).json"

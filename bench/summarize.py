@@ -12,12 +12,19 @@ import sys
 def main():
     lines, output = sys.argv[1], sys.argv[2]
     results = {}
+    runs = {}
     with open(lines, encoding="utf-8") as source:
         for line in source:
             entry = json.loads(line)
-            results[entry["label"]] = entry["result"]
+            label, result = entry["label"], entry["result"]
+            runs.setdefault(label, []).append(result)
+            # Of repeated runs the one that needed the least CPU time is kept.
+            cost = result.get("cpu_s", result.get("open_cpu_ms", 0))
+            kept = results.get(label)
+            if kept is None or cost < kept.get("cpu_s", kept.get("open_cpu_ms", 0)):
+                results[label] = result
     report = {"machine": {"cpus": os.cpu_count(), "load": os.getloadavg()[0], "system": platform.platform()},
-              "results": results}
+              "results": results, "repeats": {label: len(every) for label, every in runs.items()}}
     with open(output, "w", encoding="utf-8") as out:
         json.dump(report, out, indent=1, sort_keys=True)
 
