@@ -240,7 +240,7 @@ void GatheringHandlersTest::addAllFilesInFolder_unreadableTreeShowsErrorBoxAndSc
     gathering::addAllFilesInFolder(*m_list, prompts, pointer, m_pump);
 
     QCOMPARE(prompts.messages().size(), 1);
-    const ScriptedPrompts::Record &box = prompts.messages().first();
+    const ScriptedPrompts::Record box = prompts.messages().first();
     QCOMPARE(box.title, QStringLiteral("Application Error"));
     QVERIFY2(box.text.contains(QStringLiteral("a.doc")), qPrintable(box.text));
     QVERIFY(box.text.contains(QStringLiteral("Form1.PushButton4_Click at line 112")));
@@ -363,7 +363,7 @@ void GatheringHandlersTest::samples()
 
     QCOMPARE(relative(program.path(), m_list->texts()), rows);
     QCOMPARE(prompts.messages().size(), presses);
-    const ScriptedPrompts::Record &question = prompts.messages().first();
+    const ScriptedPrompts::Record question = prompts.messages().first();
     QCOMPARE(question.text, kSamplesQuestion);
     QCOMPARE(question.buttons, platform::Prompts::Buttons::YesNo);
     QCOMPARE(question.icon, platform::Prompts::Icon::None);
