@@ -240,7 +240,8 @@ void Form1::Form_Load()
         m_pointer.setCustomCursor(loadCursorFile(handFile));
     OpenHomePageByChance(m_deps.random, m_deps.clock, m_deps.shell);
     // Shown for its full time, or not at all; closing the main window meanwhile cuts it short.
-    m_splash = new Splash(m_deps.clock, m_deps.programFolder, [this] { return m_pump.stopRequested(); }, this);
+    m_splash = new Splash(
+        m_deps.clock, m_deps.programFolder, [this] { return m_pump.stopRequested(); }, this);
     m_splash->SplashShow();
     if (m_pump.stopRequested())
         return;
@@ -357,8 +358,8 @@ void Form1::PushButton2_Click()
 {
     // Every press gets a run of its own, so a press during a run cannot disturb it.
     Form1ImportHost host(*this);
-    importing::ImportRun(importing::ImportEnvironment{host, m_deps.prompts, m_pointer, m_pump, m_deps.registry,
-                                                      m_deps.random, m_deps.clock})
+    importing::ImportRun(importing::ImportEnvironment {
+                             host, m_deps.prompts, m_pointer, m_pump, m_deps.registry, m_deps.random, m_deps.clock })
         .run();
 }
 

@@ -11,8 +11,7 @@ namespace app {
 
 Form1ImportHost::Form1ImportHost(Form1 &form)
     : m_form(form)
-{
-}
+{ }
 
 int Form1ImportHost::rowCount() const
 {

@@ -31,7 +31,7 @@ ObjectPtr ClassRegistry::createObject(const QString &progId)
     if (!instance)
         throw AutomationError(QStringLiteral("Cannot create object: the class \"%1\" did not start.").arg(progId));
     prune();
-    m_running.push_back(Entry{progId.toLower(), instance});
+    m_running.push_back(Entry { progId.toLower(), instance });
     return instance;
 }
 
@@ -60,8 +60,8 @@ int ClassRegistry::runningCount(const QString &progId)
 {
     prune();
     const QString key = progId.toLower();
-    return static_cast<int>(std::count_if(m_running.begin(), m_running.end(),
-                                          [&key](const Entry &entry) { return entry.progId == key; }));
+    return static_cast<int>(
+        std::count_if(m_running.begin(), m_running.end(), [&key](const Entry &entry) { return entry.progId == key; }));
 }
 
 void ClassRegistry::prune()

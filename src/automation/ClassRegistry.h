@@ -49,7 +49,7 @@ private:
     void prune();
 
     std::map<QString, Factory> m_factories; // keyed by the lower-case class name
-    std::vector<Entry> m_running;           // oldest first
+    std::vector<Entry> m_running; // oldest first
 };
 
 } // namespace automation

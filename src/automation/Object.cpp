@@ -18,7 +18,7 @@ Variant Object::get(const QString &member, const Arguments &args)
 
 void Object::put(const QString &member, const Variant &value)
 {
-    invoke(member, CallKind::PropertyPut, Arguments{value});
+    invoke(member, CallKind::PropertyPut, Arguments { value });
 }
 
 void Object::put(const QString &member, const Arguments &indexArgs, const Variant &value)
@@ -40,14 +40,16 @@ Variant DispatchObject::invoke(const QString &member, CallKind kind, const Argum
     const Member &entry = *found;
     if (kind == CallKind::PropertyPut) {
         if (!entry.setter)
-            throw AutomationError(QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(entry.name, typeName()));
+            throw AutomationError(
+                QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(entry.name, typeName()));
         if (args.isEmpty())
             throw AutomationError(QStringLiteral("No value given for \"%1\" of %2.").arg(entry.name, typeName()));
         entry.setter(args.mid(0, args.size() - 1), args.last());
         return {};
     }
     if (!entry.getter)
-        throw AutomationError(QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(entry.name, typeName()));
+        throw AutomationError(
+            QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(entry.name, typeName()));
     return entry.getter(args);
 }
 
@@ -62,14 +64,16 @@ Variant DispatchObject::invokeShared(const QString &member, CallKind kind, const
     }
     if (kind == CallKind::PropertyPut) {
         if (!found->setter)
-            throw AutomationError(QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(found->name, typeName()));
+            throw AutomationError(
+                QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(found->name, typeName()));
         if (args.isEmpty())
             throw AutomationError(QStringLiteral("No value given for \"%1\" of %2.").arg(found->name, typeName()));
         found->setter(*this, args.mid(0, args.size() - 1), args.last());
         return {};
     }
     if (!found->getter)
-        throw AutomationError(QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(found->name, typeName()));
+        throw AutomationError(
+            QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(found->name, typeName()));
     return found->getter(*this, args);
 }
 
@@ -96,13 +100,13 @@ void DispatchObject::add(Member member)
 
 void DispatchObject::addMethod(const QString &name, std::function<Variant(const Arguments &)> method)
 {
-    add(Member{name, std::move(method), {}});
+    add(Member { name, std::move(method), {} });
 }
 
 void DispatchObject::addProperty(const QString &name, std::function<Variant(const Arguments &)> getter,
-                                 std::function<void(const Arguments &, const Variant &)> setter)
+    std::function<void(const Arguments &, const Variant &)> setter)
 {
-    add(Member{name, std::move(getter), std::move(setter)});
+    add(Member { name, std::move(getter), std::move(setter) });
 }
 
 void DispatchObject::expectArguments(const QString &member, const Arguments &args, int minimum, int maximum) const
@@ -112,8 +116,8 @@ void DispatchObject::expectArguments(const QString &member, const Arguments &arg
     while (given > 0 && args.at(given - 1).isMissing())
         --given;
     if (given < minimum || given > maximum) {
-        const QString expected = minimum == maximum ? QString::number(minimum)
-                                                    : QStringLiteral("%1 to %2").arg(minimum).arg(maximum);
+        const QString expected
+            = minimum == maximum ? QString::number(minimum) : QStringLiteral("%1 to %2").arg(minimum).arg(maximum);
         throw AutomationError(QStringLiteral("Wrong number of arguments for \"%1\" of %2: expected %3, got %4.")
                                   .arg(member, typeName(), expected)
                                   .arg(given));

@@ -55,7 +55,7 @@ protected:
     void addMethod(const QString &name, std::function<Variant(const Arguments &)> method);
     // A property; without a setter, assigning to it fails.
     void addProperty(const QString &name, std::function<Variant(const Arguments &)> getter,
-                     std::function<void(const Arguments &, const Variant &)> setter = {});
+        std::function<void(const Arguments &, const Variant &)> setter = {});
 
     // Checks the argument count; a wrong count throws with the member's name.
     void expectArguments(const QString &member, const Arguments &args, int minimum, int maximum) const;

@@ -26,18 +26,32 @@ QString typeName(Variant::Type type)
 
 } // namespace
 
-Variant::Variant(bool value) : m_value(value) {}
-Variant::Variant(qint16 value) : m_value(value) {}
-Variant::Variant(int value) : m_value(value) {}
-Variant::Variant(double value) : m_value(value) {}
-Variant::Variant(const QString &value) : m_value(value) {}
-Variant::Variant(const char *value) : m_value(QString::fromUtf8(value)) {}
-Variant::Variant(ObjectPtr value) : m_value(std::move(value)) {}
+Variant::Variant(bool value)
+    : m_value(value)
+{ }
+Variant::Variant(qint16 value)
+    : m_value(value)
+{ }
+Variant::Variant(int value)
+    : m_value(value)
+{ }
+Variant::Variant(double value)
+    : m_value(value)
+{ }
+Variant::Variant(const QString &value)
+    : m_value(value)
+{ }
+Variant::Variant(const char *value)
+    : m_value(QString::fromUtf8(value))
+{ }
+Variant::Variant(ObjectPtr value)
+    : m_value(std::move(value))
+{ }
 
 Variant Variant::missing()
 {
     Variant v;
-    v.m_value = MissingTag{};
+    v.m_value = MissingTag {};
     return v;
 }
 
@@ -59,7 +73,8 @@ QString Variant::toString() const
         // An object's text is its default member, as late binding gives it.
         const ObjectPtr &object = std::get<ObjectPtr>(m_value);
         if (!object)
-            throw AutomationError(QStringLiteral("Object variable not set: cannot read the text of a released object."));
+            throw AutomationError(
+                QStringLiteral("Object variable not set: cannot read the text of a released object."));
         return object->get(QString()).toString();
     }
     case Type::Missing: break;
@@ -77,7 +92,8 @@ int Variant::toInt() const
         const double value = std::nearbyint(std::get<double>(m_value));
         if (std::isfinite(value) && value >= -2147483648.0 && value <= 2147483647.0)
             return static_cast<int>(value);
-        throw AutomationError(QStringLiteral("Overflow: %1 does not fit a whole number.").arg(std::get<double>(m_value)));
+        throw AutomationError(
+            QStringLiteral("Overflow: %1 does not fit a whole number.").arg(std::get<double>(m_value)));
     }
     case Type::String: {
         bool ok = false;

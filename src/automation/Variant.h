@@ -15,14 +15,14 @@ class Variant final
 {
 public:
     enum class Type {
-        Empty,   // no value (an unset result)
+        Empty, // no value (an unset result)
         Missing, // an omitted optional argument
-        Bool,    // yes/no
-        Int16,   // 16-bit whole number
-        Int32,   // 32-bit whole number
-        Double,  // double-precision number
-        String,  // text
-        Object,  // reference to an automation object
+        Bool, // yes/no
+        Int16, // 16-bit whole number
+        Int32, // 32-bit whole number
+        Double, // double-precision number
+        String, // text
+        Object, // reference to an automation object
     };
 
     Variant() = default;

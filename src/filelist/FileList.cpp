@@ -6,12 +6,11 @@ namespace filelist {
 
 FileList::FileList(QTreeWidget *view)
     : m_view(view)
-{
-}
+{ }
 
 void FileList::append(const QString &text)
 {
-    auto *item = new QTreeWidgetItem(QStringList{text});
+    auto *item = new QTreeWidgetItem(QStringList { text });
     m_view->addTopLevelItem(item);
 }
 
@@ -20,7 +19,7 @@ void FileList::appendAll(const QStringList &texts)
     QList<QTreeWidgetItem *> items;
     items.reserve(texts.size());
     for (const QString &text : texts)
-        items.append(new QTreeWidgetItem(QStringList{text}));
+        items.append(new QTreeWidgetItem(QStringList { text }));
     m_view->addTopLevelItems(items);
 }
 
@@ -64,7 +63,7 @@ QString FileList::selectedText() const
 void FileList::insert(int row, const QString &text)
 {
     checkRow(row, count() + 1);
-    m_view->insertTopLevelItem(row - 1, new QTreeWidgetItem(QStringList{text}));
+    m_view->insertTopLevelItem(row - 1, new QTreeWidgetItem(QStringList { text }));
 }
 
 void FileList::remove(int row)
@@ -112,10 +111,8 @@ void FileList::focus()
 void FileList::checkRow(int row, int last) const
 {
     if (row < 1 || row > last) {
-        throw ListError(QStringLiteral("Invalid row number %1: the file list has %2 rows.")
-                            .arg(row)
-                            .arg(count())
-                            .toStdString());
+        throw ListError(
+            QStringLiteral("Invalid row number %1: the file list has %2 rows.").arg(row).arg(count()).toStdString());
     }
 }
 

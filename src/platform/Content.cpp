@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-constexpr quint32 kCellsMagic = 0x50474331;   // "PGC1"
+constexpr quint32 kCellsMagic = 0x50474331; // "PGC1"
 constexpr quint32 kContentMagic = 0x50474e31; // "PGN1"
 
 // Counts are checked against the bytes left before anything is reserved: every item takes at least

@@ -8,8 +8,7 @@ namespace platform {
 
 QtPrompts::QtPrompts(QWidget *parent)
     : m_parent(parent)
-{
-}
+{ }
 
 Prompts::Answer QtPrompts::messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
@@ -30,9 +29,7 @@ Prompts::Answer QtPrompts::messageBox(const QString &text, Buttons buttons, Icon
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case Buttons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
+    case Buttons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     }
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
@@ -72,7 +69,7 @@ QStringList QtPrompts::openFiles(const FileOpenRequest &request)
     if (request.multiSelect)
         return QFileDialog::getOpenFileNames(m_parent, request.title, QString(), filter, nullptr, options);
     const QString file = QFileDialog::getOpenFileName(m_parent, request.title, QString(), filter, nullptr, options);
-    return file.isEmpty() ? QStringList() : QStringList{file};
+    return file.isEmpty() ? QStringList() : QStringList { file };
 }
 
 QString QtPrompts::browseForFolder(const QString &prompt)

@@ -19,8 +19,7 @@ StatementGuard::StatementGuard(Prompts &prompts, QString handlerName, const Even
     : m_prompts(prompts)
     , m_handlerName(std::move(handlerName))
     , m_pump(pump)
-{
-}
+{ }
 
 bool StatementGuard::stopped() const
 {
@@ -55,8 +54,8 @@ void StatementGuard::report(int statement, const QString &description)
 {
     if (stopped())
         return;
-    m_prompts.messageBox(errorBoxText(description, m_handlerName, statement), Prompts::Buttons::Ok, Prompts::Icon::Warning,
-                         QStringLiteral("Application Error"));
+    m_prompts.messageBox(errorBoxText(description, m_handlerName, statement), Prompts::Buttons::Ok,
+        Prompts::Icon::Warning, QStringLiteral("Application Error"));
 }
 
 } // namespace platform

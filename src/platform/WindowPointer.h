@@ -8,9 +8,9 @@ namespace platform {
 class WindowPointer
 {
 public:
-    static constexpr int Default = 0;    // every control shows its own pointer
+    static constexpr int Default = 0; // every control shows its own pointer
     static constexpr int Hourglass = 11; // long work in progress
-    static constexpr int Custom = 99;    // the hand image from HAND-M.CUR
+    static constexpr int Custom = 99; // the hand image from HAND-M.CUR
 
     virtual ~WindowPointer() = default;
     virtual int code() const = 0;
@@ -36,7 +36,11 @@ public:
 class HourglassScope final
 {
 public:
-    explicit HourglassScope(WindowPointer &pointer) : m_pointer(pointer) { m_pointer.setCode(WindowPointer::Hourglass); }
+    explicit HourglassScope(WindowPointer &pointer)
+        : m_pointer(pointer)
+    {
+        m_pointer.setCode(WindowPointer::Hourglass);
+    }
     ~HourglassScope() { m_pointer.setCode(WindowPointer::Default); }
     HourglassScope(const HourglassScope &) = delete;
     HourglassScope &operator=(const HourglassScope &) = delete;

@@ -187,7 +187,8 @@ std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells)
     // takes the cells themselves, whose text the copy shares with the sheet.
     auto data = std::make_unique<platform::DeferredMimeData>();
     data->setCells(cells);
-    data->addFormat(QString::fromLatin1(platform::kCellsMimeType), [cells] { return QVariant(platform::encodeCells(cells)); });
+    data->addFormat(
+        QString::fromLatin1(platform::kCellsMimeType), [cells] { return QVariant(platform::encodeCells(cells)); });
     data->addFormat(QStringLiteral("text/plain"), [cells] { return QVariant(plainTextOf(cells)); });
     data->addFormat(QStringLiteral("text/html"), [cells] { return QVariant(htmlOf(cells)); });
     return data;

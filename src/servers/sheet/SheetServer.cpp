@@ -6,9 +6,8 @@ namespace servers::sheet {
 
 void registerSheetServer(automation::ClassRegistry &registry)
 {
-    registry.registerClass(QString::fromLatin1(kProgId), [](automation::ClassRegistry &owner) {
-        return std::make_shared<SheetApplication>(owner);
-    });
+    registry.registerClass(QString::fromLatin1(kProgId),
+        [](automation::ClassRegistry &owner) { return std::make_shared<SheetApplication>(owner); });
 }
 
 } // namespace servers::sheet

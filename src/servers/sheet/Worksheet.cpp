@@ -8,8 +8,7 @@ const QStringList kEmptyRow;
 
 Worksheet::Worksheet(QString name)
     : m_name(std::move(name))
-{
-}
+{ }
 
 qint64 Worksheet::cellCount() const
 {

@@ -6,9 +6,8 @@ namespace servers::word {
 
 void registerWordServer(automation::ClassRegistry &registry)
 {
-    registry.registerClass(QString::fromLatin1(kProgId), [](automation::ClassRegistry &owner) {
-        return std::make_shared<WordApplication>(owner);
-    });
+    registry.registerClass(QString::fromLatin1(kProgId),
+        [](automation::ClassRegistry &owner) { return std::make_shared<WordApplication>(owner); });
 }
 
 } // namespace servers::word
