@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace servers::word {
 
 // Why a document could not be read.
@@ -50,5 +52,16 @@ inline constexpr qsizetype kMaxTextCharacters = 10 * 1024 * 1024; // text taken 
 inline constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
 inline constexpr int kMaxPictures = 10000;
 } // namespace limits
+
+// The failure for a file above limits::kMaxFileBytes, or nothing when its size is within the limit.
+inline std::optional<ReadResult> refuseOversizeFile(const QByteArray &file)
+{
+    if (file.size() <= limits::kMaxFileBytes)
+        return std::nullopt;
+    return ReadResult::failure(ReadStatus::TooLarge,
+        QStringLiteral("the file holds %1 bytes, more than the limit of %2")
+            .arg(file.size())
+            .arg(limits::kMaxFileBytes));
+}
 
 } // namespace servers::word

@@ -469,12 +469,8 @@ void RtfDocument::finishPicture()
 
 ReadResult readRtf(const QByteArray &file)
 {
-    if (file.size() > limits::kMaxFileBytes)
-        return ReadResult::failure(ReadStatus::TooLarge,
-            QStringLiteral("the file holds %1 bytes, more than the "
-                           "limit of %2")
-                .arg(file.size())
-                .arg(limits::kMaxFileBytes));
+    if (auto oversize = refuseOversizeFile(file))
+        return std::move(*oversize);
     const QByteArrayView trimmed = QByteArrayView(file).trimmed();
     if (!trimmed.startsWith("{\\rtf"))
         return ReadResult::failure(ReadStatus::Unsupported,

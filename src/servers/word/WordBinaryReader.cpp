@@ -19,12 +19,8 @@ ReadResult failure(const CfbError &error)
 
 ReadResult readWordBinary(const QByteArray &file)
 {
-    if (file.size() > limits::kMaxFileBytes)
-        return ReadResult::failure(ReadStatus::TooLarge,
-            QStringLiteral("the file holds %1 bytes, more than the "
-                           "limit of %2")
-                .arg(file.size())
-                .arg(limits::kMaxFileBytes));
+    if (auto oversize = refuseOversizeFile(file))
+        return std::move(*oversize);
     CfbError error;
     const auto compound = CfbFile::open(file, error);
     if (!compound)
