@@ -1,3 +1,4 @@
+#include "MakeTree.h"
 #include "gathering/AddFolder.h"
 #include "gathering/WildcardPattern.h"
 #include "platform/EventPump.h"
@@ -15,21 +16,6 @@
 using namespace gathering;
 
 namespace {
-
-// Makes the files and folders (names ending in "/") below root.
-void makeTree(const QString &root, const QStringList &entries)
-{
-    for (const QString &entry : entries) {
-        const QString path = root + QLatin1Char('/') + entry;
-        if (entry.endsWith(QLatin1Char('/'))) {
-            QVERIFY(QDir().mkpath(path));
-        } else {
-            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
-    }
-}
 
 // A name that is not valid UTF-8, made by its bytes. QDir cannot see it, so removeRawEntry must
 // take it away before the temporary folder is removed.

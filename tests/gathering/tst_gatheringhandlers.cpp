@@ -1,3 +1,4 @@
+#include "MakeTree.h"
 #include "app/FileListView.h"
 #include "filelist/FileList.h"
 #include "gathering/CommonDialog1.h"
@@ -22,20 +23,6 @@
 using platform::ScriptedPrompts;
 
 namespace {
-
-void makeTree(const QString &root, const QStringList &entries)
-{
-    for (const QString &entry : entries) {
-        const QString path = root + QLatin1Char('/') + entry;
-        if (entry.endsWith(QLatin1Char('/'))) {
-            QVERIFY(QDir().mkpath(path));
-        } else {
-            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
-    }
-}
 
 // Paths below root written relative to it, to keep the tables short.
 QStringList relative(const QString &root, const QStringList &paths)
