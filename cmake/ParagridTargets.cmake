@@ -6,12 +6,14 @@ function(paragrid_target_options target)
   endif()
 endfunction()
 
-# paragrid_library(name SOURCES ... LIBS ...): one static library per source folder.
+# paragrid_library(name SOURCES ... [PUBLIC libs...] [PRIVATE libs...]): one static library per source
+# folder. PUBLIC lists what the library's own headers need (its users get it too); PRIVATE what only
+# its sources use. LIBS is the older spelling of PUBLIC.
 function(paragrid_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} ${ARG_LIBS} PRIVATE ${ARG_PRIVATE})
   paragrid_target_options(${name})
 endfunction()
 

@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/QtPrompts.h"
 #include "platform/Random.h"
-#include "platform/Shell.h"
+#include "platform/DesktopShell.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/word/WordServer.h"
 

@@ -16,14 +16,6 @@ public:
     virtual void openFolder(const QString &path) = 0;
 };
 
-// The desktop's own handlers (QDesktopServices).
-class DesktopShell final : public Shell
-{
-public:
-    void openUrl(const QString &url) override;
-    void openFolder(const QString &path) override;
-};
-
 // Records what would have been opened; for tests.
 class RecordingShell final : public Shell
 {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Shell.h"
+
+namespace platform {
+
+// The desktop's own handlers (QDesktopServices).
+class DesktopShell final : public Shell
+{
+public:
+    void openUrl(const QString &url) override;
+    void openFolder(const QString &path) override;
+};
+
+} // namespace platform
