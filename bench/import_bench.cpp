@@ -120,7 +120,7 @@ int runImport(const QStringList &args)
 
     automation::ClassRegistry registry;
     servers::word::registerWordServer(registry);
-    servers::sheet::registerSheetServer(registry);
+    servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
     bench::BenchHost host(documents, options);
     platform::ScriptedPrompts prompts;
     bench::NoPointer pointer;

@@ -4,6 +4,7 @@
 #include "platform/QtPrompts.h"
 #include "platform/Random.h"
 #include "platform/DesktopShell.h"
+#include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/word/WordServer.h"
 
@@ -21,7 +22,7 @@ int main(int argc, char *argv[])
 
     automation::ClassRegistry &registry = automation::ClassRegistry::global();
     servers::word::registerWordServer(registry);
-    servers::sheet::registerSheetServer(registry);
+    servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
 
     platform::QtPrompts prompts;
     platform::DesktopShell shell;

@@ -11,6 +11,7 @@
 #include "platform/EventPump.h"
 #include "platform/Random.h"
 #include "platform/WindowPointer.h"
+#include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/word/WordServer.h"
 
@@ -81,7 +82,7 @@ int main(int argc, char *argv[])
 
     automation::ClassRegistry registry;
     servers::word::registerWordServer(registry);
-    servers::sheet::registerSheetServer(registry);
+    servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
 
     cli::HeadlessHost host(documents, line.checkedOptions, line.text1, isatty(STDERR_FILENO) ? stderr : nullptr);
     cli::LinePrompts prompts(

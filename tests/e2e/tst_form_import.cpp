@@ -3,6 +3,7 @@
 #include "../app/FormFixture.h"
 #include "app/Form1.h"
 #include "automation/AutomationError.h"
+#include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/word/WordServer.h"
 
@@ -30,7 +31,7 @@ struct ImportFixture : FormFixture
         : FormFixture({})
     {
         servers::word::registerWordServer(registry);
-        servers::sheet::registerSheetServer(registry);
+        servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
         form->Form_Load();
         prompts.clear();
     }

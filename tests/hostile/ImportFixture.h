@@ -9,6 +9,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "platform/Shell.h"
 #include "servers/sheet/SheetApplication.h"
+#include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/word/ContentText.h"
 #include "servers/word/FileReader.h"
@@ -33,7 +34,7 @@ struct ImportFixture
     {
         QFile::remove(app::SettingsStore::filePath());
         servers::word::registerWordServer(registry);
-        servers::sheet::registerSheetServer(registry);
+        servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
         random.values = { 0.5 };
         form = std::make_unique<app::Form1>(
             app::Form1Dependencies { prompts, shell, random, clock, registry, programFolder.path() });

@@ -8,6 +8,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "platform/WindowPointer.h"
 #include "servers/sheet/SheetApplication.h"
+#include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/sheet/Workbook.h"
 #include "servers/word/WordServer.h"
@@ -53,7 +54,7 @@ void ImportServersTest::init()
     qputenv("TEMP", QFile::encodeName(m_temp->path()));
     m_registry = std::make_unique<automation::ClassRegistry>();
     servers::word::registerWordServer(*m_registry);
-    servers::sheet::registerSheetServer(*m_registry);
+    servers::sheet::registerSheetServer(*m_registry, servers::sheet::resultWindows());
     m_host = FakeHost();
     m_prompts.clear();
 }

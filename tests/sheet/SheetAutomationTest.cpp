@@ -1,6 +1,6 @@
 #include "SheetTestSupport.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace sheettest;
@@ -27,7 +27,7 @@ private slots:
     void quit_revokesAndEndsInstance();
     void releasedWithoutQuit_isNotRunning();
     void heldInstance_isFoundAgain();
-    void visibleWindow_keepsInstanceRunningUntilQuit();
+    void visibleWithoutWindows_showsNothingAndEndsWhenReleased();
 
 private:
     std::unique_ptr<automation::ClassRegistry> m_registry;
@@ -219,24 +219,16 @@ void SheetAutomationTest::heldInstance_isFoundAgain()
     QCOMPARE(m_registry->getObject("Excel.Application"), result);
 }
 
-void SheetAutomationTest::visibleWindow_keepsInstanceRunningUntilQuit()
+void SheetAutomationTest::visibleWithoutWindows_showsNothingAndEndsWhenReleased()
 {
-    QVERIFY(qobject_cast<QApplication *>(QCoreApplication::instance()));
+    // Registered without a window factory, as the batch command runs it: visible is only a setting.
     ObjectPtr excel = startExcel(*m_registry);
-    excel->put("Visible", true); // no workbook yet: nothing to show, no failure
+    excel->put("Visible", true);
     excel->get("Workbooks").toObject()->call("Add");
-    QTRY_VERIFY(QApplication::topLevelWidgets().size() >= 1);
-    const std::weak_ptr<automation::Object> watch = excel;
+    QCOMPARE(excel->get("Visible").toBool(), true);
+    QVERIFY(QGuiApplication::topLevelWindows().isEmpty());
     excel.reset();
-
-    // The window holds the instance, so the program finds it again.
-    const ObjectPtr again = m_registry->getObject("Excel.Application");
-    QCOMPARE(again->get("Visible").toBool(), true);
-    again->call("Quit");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_registry->runningCount("Excel.Application"), 0);
-    // Once the window is gone, only this test's reference holds the instance.
-    QCOMPARE(watch.use_count(), 1L);
 }
 
 QTEST_MAIN(SheetAutomationTest)

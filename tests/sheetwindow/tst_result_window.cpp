@@ -1,7 +1,9 @@
 #include "XlsxPackage.h"
 
+#include "automation/ClassRegistry.h"
 #include "platform/ScriptedPrompts.h"
 #include "servers/sheet/ResultWindow.h"
+#include "servers/sheet/SheetServer.h"
 #include "servers/sheet/SheetView.h"
 #include "servers/sheet/Workbook.h"
 
@@ -96,6 +98,7 @@ private slots:
     void saveAs_overLimit_offersCsv();
     void saveAs_failure_toldToUser();
     void pictures_drawnAtTheirAnchors();
+    void visibleServer_windowKeepsInstanceRunningUntilQuit();
 };
 
 void TestResultWindow::open_showsSheetsInOrderWithA1Selected()
@@ -339,6 +342,37 @@ void TestResultWindow::pictures_drawnAtTheirAnchors()
     const QImage shot = view->viewport()->grab().toImage();
     QCOMPARE(QColor(shot.pixel(small.center())), QColor(Qt::red));
     QCOMPARE(QColor(shot.pixel(huge.topLeft() + QPoint(5, 5))), QColor(Qt::blue));
+}
+
+namespace {
+int openResultWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return static_cast<int>(std::count_if(windows.begin(), windows.end(),
+        [](const QWidget *window) { return window->objectName() == QLatin1String("resultWindow"); }));
+}
+} // namespace
+
+void TestResultWindow::visibleServer_windowKeepsInstanceRunningUntilQuit()
+{
+    automation::ClassRegistry registry;
+    registerSheetServer(registry, resultWindows());
+    automation::ObjectPtr excel = registry.createObject(QStringLiteral("Excel.Application"));
+    excel->put(QStringLiteral("Visible"), true); // no workbook yet: nothing to show, no failure
+    excel->get(QStringLiteral("Workbooks")).toObject()->call(QStringLiteral("Add"));
+    QTRY_COMPARE(openResultWindows(), 1);
+    const std::weak_ptr<automation::Object> watch = excel;
+    excel.reset();
+
+    // The window holds the instance, so the program finds it again.
+    const automation::ObjectPtr again = registry.getObject(QStringLiteral("Excel.Application"));
+    QCOMPARE(again->get(QStringLiteral("Visible")).toBool(), true);
+    again->call(QStringLiteral("Quit"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(registry.runningCount(QStringLiteral("Excel.Application")), 0);
+    QCOMPARE(openResultWindows(), 0);
+    // Once the window is gone, only this test's reference holds the instance.
+    QCOMPARE(watch.use_count(), 1L);
 }
 
 QTEST_MAIN(TestResultWindow)

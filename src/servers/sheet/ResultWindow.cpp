@@ -322,6 +322,12 @@ bool ResultWindow::saveTo(const SaveTarget &target, int csvSheet)
     return true;
 }
 
+void ResultWindow::discard()
+{
+    hide();
+    deleteLater();
+}
+
 void ResultWindow::closeWithoutSaving()
 {
     m_skipQuestion = true;
@@ -371,6 +377,16 @@ void ResultWindow::finishClose()
     if (!self)
         return;
     deleteLater();
+}
+
+WorkbookWindowFactory resultWindows()
+{
+    return [](Workbook &workbook, std::shared_ptr<void> keepAlive, std::function<void()> onClose) -> WorkbookWindow * {
+        // Windows need the widgets application.
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return nullptr;
+        return new ResultWindow(workbook, std::move(keepAlive), std::move(onClose));
+    };
 }
 
 } // namespace servers::sheet

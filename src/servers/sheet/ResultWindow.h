@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servers/sheet/SaveDialog.h"
+#include "servers/sheet/WorkbookWindow.h"
 
 #include <QMainWindow>
 
@@ -23,7 +24,7 @@ class Workbook;
 
 // The spreadsheet server's visible window over one workbook: sheet tabs, the grid, pictures, and
 // File > Save As. It belongs to the server, not to the main window, and outlives it.
-class ResultWindow final : public QMainWindow
+class ResultWindow final : public QMainWindow, public WorkbookWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ResultWindow)
@@ -38,7 +39,12 @@ public:
     // The workbook changed (sheets added or renamed, cells pasted, selection moved): show it anew.
     void refresh();
     // As refresh, once, when the event loop next runs: many changes in a row cost one refresh.
-    void scheduleRefresh();
+    void scheduleRefresh() override;
+
+    void showWindow() override { show(); }
+    void hideWindow() override { hide(); }
+    void discard() override;
+    QObject *asObject() override { return this; }
 
     // Boxes go through `prompts` (not owned; nullptr: the program's own boxes).
     void setPrompts(platform::Prompts *prompts);
@@ -77,5 +83,9 @@ private:
     bool m_closing = false; // the close was decided; later close events pass through
     bool m_skipQuestion = false;
 };
+
+// The program's window factory for the spreadsheet server: a result window per workbook, made only
+// when the program runs a widgets application (none otherwise).
+WorkbookWindowFactory resultWindows();
 
 } // namespace servers::sheet

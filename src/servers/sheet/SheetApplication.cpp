@@ -2,7 +2,6 @@
 
 #include "automation/AutomationError.h"
 #include "servers/sheet/DelimitedText.h"
-#include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetNames.h"
 #include "servers/sheet/SheetsObject.h"
 #include "servers/sheet/WorkbookObject.h"
@@ -10,7 +9,6 @@
 #include "servers/sheet/Workbook.h"
 #include "servers/sheet/WorksheetObject.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -25,8 +23,9 @@ namespace {
 const QString kName = QStringLiteral("Microsoft Excel");
 }
 
-SheetApplication::SheetApplication(automation::ClassRegistry &registry)
+SheetApplication::SheetApplication(automation::ClassRegistry &registry, WorkbookWindowFactory windows)
     : m_registry(registry)
+    , m_windowFactory(std::move(windows))
 {
     addMethod(QString(), [](const Arguments &) { return Variant(kName); });
     addProperty(QStringLiteral("Name"), [](const Arguments &) { return Variant(kName); });
@@ -148,20 +147,20 @@ void SheetApplication::closeWorkbook(const Workbook &workbook)
 
     const auto window = m_windows.find(&workbook);
     if (window != m_windows.end()) {
-        QPointer<QWidget> widget = window->second;
+        WorkbookWindow *open = window->second.get();
         m_windows.erase(window);
-        if (widget) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        if (open)
+            open->discard();
     }
 }
 
 void SheetApplication::workbookChanged(const Workbook &workbook)
 {
     const auto window = m_windows.find(&workbook);
-    if (window != m_windows.end() && window->second)
-        static_cast<ResultWindow *>(window->second.data())->scheduleRefresh();
+    if (window == m_windows.end())
+        return;
+    if (WorkbookWindow *open = window->second.get())
+        open->scheduleRefresh();
 }
 
 void SheetApplication::quit()
@@ -173,11 +172,9 @@ void SheetApplication::quit()
     // Deleted later, not closed: closing would ask the user about saving, and a window's deletion
     // may release the last hold on this instance while it is still in this call.
     const auto windows = std::exchange(m_windows, {});
-    for (const auto &[book, widget] : windows) {
-        if (widget) {
-            widget->hide();
-            widget->deleteLater();
-        }
+    for (const auto &[book, window] : windows) {
+        if (WorkbookWindow *open = window.get())
+            open->discard();
     }
 }
 
@@ -185,9 +182,9 @@ void SheetApplication::setVisible(bool visible)
 {
     m_visible = visible;
     if (!visible) {
-        for (const auto &[book, widget] : m_windows) {
-            if (widget)
-                widget->hide();
+        for (const auto &[book, window] : m_windows) {
+            if (WorkbookWindow *open = window.get())
+                open->hideWindow();
         }
         return;
     }
@@ -202,23 +199,26 @@ std::shared_ptr<SheetApplication> SheetApplication::self()
 
 void SheetApplication::showWindow(const std::shared_ptr<Workbook> &workbook)
 {
-    // Windows need the widgets application; a run without one (the headless command) keeps its
-    // workbooks invisible rather than failing.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    // Without a window factory (the batch command) the workbooks stay invisible rather than failing.
+    if (!m_windowFactory)
         return;
-    QPointer<QWidget> &slot = m_windows[workbook.get()];
-    if (!slot) {
+    OpenWindow &slot = m_windows[workbook.get()];
+    if (!slot.get()) {
         const std::weak_ptr<SheetApplication> weak = self();
         const Workbook *key = workbook.get();
-        auto *window = new ResultWindow(*workbook, shared_from_this(), [weak, key] {
+        WorkbookWindow *window = m_windowFactory(*workbook, shared_from_this(), [weak, key] {
             if (const std::shared_ptr<SheetApplication> app = weak.lock())
                 app->windowClosed(key);
         });
+        if (!window) {
+            m_windows.erase(key);
+            return;
+        }
         // The window works on the workbook until it is gone, even after the workbook is closed.
-        QObject::connect(window, &QObject::destroyed, [workbook] { Q_UNUSED(workbook); });
-        slot = window;
+        QObject::connect(window->asObject(), &QObject::destroyed, [workbook] { Q_UNUSED(workbook); });
+        slot = OpenWindow { window, window->asObject() };
     }
-    slot->show();
+    slot.window->showWindow();
 }
 
 void SheetApplication::windowClosed(const Workbook *workbook)

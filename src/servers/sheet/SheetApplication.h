@@ -2,9 +2,9 @@
 
 #include "automation/ClassRegistry.h"
 #include "automation/Object.h"
+#include "servers/sheet/WorkbookWindow.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -25,7 +25,8 @@ class Workbook;
 class SheetApplication final : public automation::DispatchObject
 {
 public:
-    explicit SheetApplication(automation::ClassRegistry &registry);
+    // `windows` makes the result windows once the instance is visible; empty: no windows.
+    SheetApplication(automation::ClassRegistry &registry, WorkbookWindowFactory windows = {});
     ~SheetApplication() override;
 
     // After Quit every call fails: the instance has ended.
@@ -76,7 +77,15 @@ private:
     bool m_displayAlerts = true;
     bool m_visible = false;
     bool m_quit = false;
-    std::map<const Workbook *, QPointer<QWidget>> m_windows; // one result window per workbook
+
+    struct OpenWindow
+    {
+        WorkbookWindow *window = nullptr;
+        QPointer<QObject> alive; // null once the window has been deleted
+        WorkbookWindow *get() const { return alive ? window : nullptr; }
+    };
+    WorkbookWindowFactory m_windowFactory;
+    std::map<const Workbook *, OpenWindow> m_windows; // one result window per workbook
 };
 
 } // namespace servers::sheet

@@ -4,10 +4,12 @@
 
 namespace servers::sheet {
 
-void registerSheetServer(automation::ClassRegistry &registry)
+void registerSheetServer(automation::ClassRegistry &registry, WorkbookWindowFactory windows)
 {
-    registry.registerClass(QString::fromLatin1(kProgId),
-        [](automation::ClassRegistry &owner) { return std::make_shared<SheetApplication>(owner); });
+    registry.registerClass(
+        QString::fromLatin1(kProgId), [windows = std::move(windows)](automation::ClassRegistry &owner) {
+            return std::make_shared<SheetApplication>(owner, windows);
+        });
 }
 
 } // namespace servers::sheet
