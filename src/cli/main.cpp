@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/DocumentPaths.h"
 #include "cli/HeadlessHost.h"
+#include "cli/InvisibleWindows.h"
 #include "cli/LinePrompts.h"
 #include "cli/ResultOutput.h"
 #include "import/ImportRun.h"
@@ -11,11 +12,10 @@
 #include "platform/EventPump.h"
 #include "platform/Random.h"
 #include "platform/WindowPointer.h"
-#include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/word/WordServer.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -52,10 +52,11 @@ private:
 
 int main(int argc, char *argv[])
 {
-    // No display is needed: the spreadsheet's result window is made off screen.
+    // No display is needed: the servers copy and paste through the clipboard of the off-screen
+    // platform, which stays inside this process.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
 
     const cli::CommandLine line = cli::parseCommandLine(QCoreApplication::arguments().mid(1));
     if (line.help) {
@@ -82,7 +83,7 @@ int main(int argc, char *argv[])
 
     automation::ClassRegistry registry;
     servers::word::registerWordServer(registry);
-    servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
+    servers::sheet::registerSheetServer(registry, cli::invisibleWindows());
 
     cli::HeadlessHost host(documents, line.checkedOptions, line.text1, isatty(STDERR_FILENO) ? stderr : nullptr);
     cli::LinePrompts prompts(

@@ -1,0 +1,10 @@
+# cmake -DPROGRAM=<file> -P check_no_widgets.cmake: fails when the program loads Qt Widgets.
+execute_process(COMMAND ldd ${PROGRAM} OUTPUT_VARIABLE libraries ERROR_VARIABLE problem RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ldd ${PROGRAM} failed: ${problem}")
+endif()
+string(REGEX MATCH "[^\n]*[Ww]idgets[^\n]*" found "${libraries}")
+if(found)
+  message(FATAL_ERROR "${PROGRAM} loads Qt Widgets:\n${found}")
+endif()
+message(STATUS "${PROGRAM} loads no Qt Widgets")
