@@ -17,6 +17,22 @@ function(paragrid_library name)
   paragrid_target_options(${name})
 endfunction()
 
+# paragrid_forbid_widgets(target...): these libraries build without Qt Widgets. A widget header
+# included there is a compile error: every Qt Widgets header includes <QtWidgets/qtwidgetsglobal.h>,
+# and cmake/no-widgets holds one, found first, that stops with an #error (the include root of Qt
+# would otherwise resolve <QtWidgets/...> for any Qt target). Linking Qt Widgets directly is refused
+# when the build is configured.
+set(PARAGRID_NO_WIDGETS_DIR ${CMAKE_CURRENT_LIST_DIR}/no-widgets)
+function(paragrid_forbid_widgets)
+  foreach(target ${ARGN})
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links AND "Qt6::Widgets" IN_LIST links)
+      message(FATAL_ERROR "${target} builds without Qt Widgets but links Qt6::Widgets")
+    endif()
+    target_include_directories(${target} BEFORE PRIVATE ${PARAGRID_NO_WIDGETS_DIR})
+  endforeach()
+endfunction()
+
 # paragrid_test(name SOURCES ... LIBS ... [TIMEOUT s]): one test program, run headless with a private
 # config folder so no test touches the real user's settings.
 function(paragrid_test name)
