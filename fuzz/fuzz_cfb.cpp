@@ -1,7 +1,7 @@
 // The compound-file container alone: header, allocation tables, directory and stream chains.
 #include "FuzzSupport.h"
 
-#include "servers/word/CfbFile.h"
+#include "servers/word/cfb/CfbFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 // Format detection by content and whichever reader it picks.
 #include "FuzzSupport.h"
 
-#include "servers/word/FileReader.h"
+#include "servers/word/reader/FileReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

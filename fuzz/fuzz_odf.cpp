@@ -1,8 +1,8 @@
 // The zip package and the ODF text reader over it, pictures included.
 #include "FuzzSupport.h"
 
-#include "servers/word/OdtReader.h"
-#include "servers/word/ZipPackage.h"
+#include "servers/word/odf/OdtReader.h"
+#include "servers/word/package/ZipPackage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

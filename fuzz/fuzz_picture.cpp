@@ -1,7 +1,7 @@
 // The picture probing shared by all readers.
 #include "FuzzSupport.h"
 
-#include "servers/word/PictureProbe.h"
+#include "servers/word/content/PictureProbe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

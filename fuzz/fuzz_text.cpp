@@ -1,7 +1,7 @@
 // The plain-text decoder: byte order marks, UTF-16, UTF-8 and the Windows-1252 fallback.
 #include "FuzzSupport.h"
 
-#include "servers/word/TextFileReader.h"
+#include "servers/word/text/TextFileReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

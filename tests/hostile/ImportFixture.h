@@ -11,8 +11,8 @@
 #include "servers/sheet/SheetApplication.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
-#include "servers/word/ContentText.h"
-#include "servers/word/FileReader.h"
+#include "servers/word/content/ContentText.h"
+#include "servers/word/reader/FileReader.h"
 #include "servers/word/WordServer.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Broken PNG files are refused before libpng sees them: libpng reports them on stderr by itself,
 // outside Qt's message handler, so a hostile document would fill the terminal and the log.
 
-#include "servers/word/PictureProbe.h"
-#include "servers/word/WordBinaryPictures.h"
+#include "servers/word/content/PictureProbe.h"
+#include "servers/word/content/WordBinaryPictures.h"
 
 #include <QBuffer>
 #include <QImage>

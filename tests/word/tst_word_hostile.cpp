@@ -1,7 +1,7 @@
 #include "WordTestSupport.h"
 
 #include "automation/AutomationError.h"
-#include "servers/word/FileReader.h"
+#include "servers/word/reader/FileReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "servers/word/WordDocument.h"
 
 #include "automation/AutomationError.h"
-#include "servers/word/ContentText.h"
-#include "servers/word/FileReader.h"
+#include "servers/word/content/ContentText.h"
+#include "servers/word/reader/FileReader.h"
 #include "servers/word/WordDocuments.h"
 #include "servers/word/WordRange.h"
 

@@ -1,7 +1,7 @@
 #include "servers/word/WordDocuments.h"
 
 #include "automation/AutomationError.h"
-#include "servers/word/FileReader.h"
+#include "servers/word/reader/FileReader.h"
 #include "servers/word/WordDocument.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "automation/AutomationError.h"
 #include "platform/DeferredMimeData.h"
-#include "servers/word/ContentText.h"
-#include "servers/word/FileReader.h"
+#include "servers/word/content/ContentText.h"
+#include "servers/word/reader/FileReader.h"
 #include "servers/word/WordDocument.h"
 #include "servers/word/WordDocuments.h"
 

@@ -1,0 +1,106 @@
+#include "servers/word/doc/WordBinaryPieceTable.h"
+
+namespace servers::word {
+
+namespace {
+
+constexpr quint8 kClxtPrc = 0x01;
+constexpr quint8 kClxtPcdt = 0x02;
+constexpr qint64 kPcdBytes = 8;
+constexpr quint32 kFcMask = 0x3FFFFFFF;
+constexpr quint32 kCompressedFlag = 0x40000000;
+
+} // namespace
+
+std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
+    const WordBinaryFib &fib, ByteSpan table, ByteSpan wordDocument, CfbError &error)
+{
+    if (fib.clx.lcb == 0 || !table.contains(fib.clx.fc, fib.clx.lcb)) {
+        error = CfbError::damaged(QStringLiteral("piece table (%1 bytes at %2) lies outside the %3-byte table stream")
+                                      .arg(fib.clx.lcb)
+                                      .arg(fib.clx.fc)
+                                      .arg(table.size()));
+        return std::nullopt;
+    }
+    const ByteSpan clx = table.sub(fib.clx.fc, fib.clx.lcb);
+
+    // [MS-DOC] 2.9.38: property modifier entries (Prc, 2.9.209) come first and are stepped over.
+    qint64 offset = 0;
+    ByteSpan plc;
+    while (offset < clx.size()) {
+        const quint8 clxt = clx.u8(offset);
+        if (clxt == kClxtPrc) {
+            const qint16 cbGrpprl = static_cast<qint16>(clx.u16(offset + 1));
+            if (cbGrpprl < 0 || !clx.contains(offset + 3, cbGrpprl)) {
+                error = CfbError::damaged(
+                    QStringLiteral("property modifier at %1 of the piece table has size %2").arg(offset).arg(cbGrpprl));
+                return std::nullopt;
+            }
+            offset += 3 + cbGrpprl;
+            continue;
+        }
+        if (clxt == kClxtPcdt) {
+            const quint32 lcb = clx.u32(offset + 1);
+            if (!clx.contains(offset + 5, lcb)) {
+                error = CfbError::damaged(QStringLiteral("piece list of %1 bytes overruns the piece table").arg(lcb));
+                return std::nullopt;
+            }
+            plc = clx.sub(offset + 5, lcb);
+            break;
+        }
+        error = CfbError::damaged(
+            QStringLiteral("piece table entry of type %1 at %2, expected 1 or 2").arg(clxt).arg(offset));
+        return std::nullopt;
+    }
+
+    // [MS-DOC] 2.9.178 PlcPcd: n + 1 CPs, then n 8-byte piece descriptors.
+    if (plc.size() < 4 + 4 + kPcdBytes || (plc.size() - 4) % (4 + kPcdBytes) != 0) {
+        error = CfbError::damaged(QStringLiteral("piece list of %1 bytes does not hold whole pieces").arg(plc.size()));
+        return std::nullopt;
+    }
+    const qint64 count = (plc.size() - 4) / (4 + kPcdBytes);
+    const qint64 descriptors = 4 * (count + 1);
+    WordBinaryPieceTable result;
+    quint32 previous = plc.u32(0);
+    if (previous != 0) {
+        error = CfbError::damaged(QStringLiteral("first piece starts at character %1, expected 0").arg(previous));
+        return std::nullopt;
+    }
+    for (qint64 i = 0; i < count && previous < fib.ccpText; ++i) {
+        const quint32 cpEnd = plc.u32(4 * (i + 1));
+        if (cpEnd <= previous) {
+            error = CfbError::damaged(QStringLiteral("piece %1 ends at character %2, not after its start %3")
+                                          .arg(i)
+                                          .arg(cpEnd)
+                                          .arg(previous));
+            return std::nullopt;
+        }
+        const quint32 fc = plc.u32(descriptors + kPcdBytes * i + 2);
+        WordBinaryPiece piece;
+        piece.cpStart = previous;
+        piece.cpEnd = qMin(cpEnd, fib.ccpText);
+        piece.compressed = (fc & kCompressedFlag) != 0;
+        // [MS-DOC] 2.9.73 FcCompressed: 8-bit text lies at fc / 2.
+        piece.byteOffset = piece.compressed ? (fc & kFcMask) / 2 : (fc & kFcMask);
+        const qint64 bytes = static_cast<qint64>(cpEnd - previous) * piece.bytesPerChar();
+        if (!wordDocument.contains(piece.byteOffset, bytes)) {
+            error = CfbError::damaged(QStringLiteral("piece %1 (%2 bytes at %3) lies outside the %4-byte WordDocument "
+                                                     "stream")
+                                          .arg(i)
+                                          .arg(bytes)
+                                          .arg(piece.byteOffset)
+                                          .arg(wordDocument.size()));
+            return std::nullopt;
+        }
+        result.m_pieces.push_back(piece);
+        previous = cpEnd;
+    }
+    if (previous < fib.ccpText) {
+        error = CfbError::damaged(
+            QStringLiteral("pieces end at character %1, the main text has %2").arg(previous).arg(fib.ccpText));
+        return std::nullopt;
+    }
+    return result;
+}
+
+} // namespace servers::word

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "servers/word/content/CfbByteSpan.h"
+#include "servers/word/cfb/CfbError.h"
+#include "servers/word/doc/WordBinaryFib.h"
+
+#include <optional>
+#include <vector>
+
+namespace servers::word {
+
+// One run of text, [MS-DOC] 2.9.177 Pcd: characters [cpStart, cpEnd) stored from byteOffset in the
+// WordDocument stream, one byte each (8-bit) or two (UTF-16LE).
+struct WordBinaryPiece
+{
+    quint32 cpStart = 0;
+    quint32 cpEnd = 0;
+    qint64 byteOffset = 0;
+    bool compressed = false;
+
+    qint64 bytesPerChar() const { return compressed ? 1 : 2; }
+};
+
+// The piece table of the CLX ([MS-DOC] 2.9.38), cut to the main text.
+class WordBinaryPieceTable final
+{
+public:
+    // Reads the CLX from the table stream and checks every piece of the main text against the
+    // WordDocument stream: CPs strictly increasing, the pieces reaching the main text's end.
+    static std::optional<WordBinaryPieceTable> read(
+        const WordBinaryFib &fib, ByteSpan table, ByteSpan wordDocument, CfbError &error);
+
+    // The pieces covering [0, ccpText), the last one cut at ccpText.
+    const std::vector<WordBinaryPiece> &pieces() const { return m_pieces; }
+
+private:
+    std::vector<WordBinaryPiece> m_pieces;
+};
+
+} // namespace servers::word

@@ -1,0 +1,72 @@
+#include "servers/word/doc/WordBinaryReader.h"
+
+#include "servers/word/cfb/CfbFile.h"
+#include "servers/word/doc/WordBinaryFib.h"
+#include "servers/word/doc/WordBinaryPieceTable.h"
+#include "servers/word/doc/WordBinaryProperties.h"
+#include "servers/word/doc/WordBinaryText.h"
+
+namespace servers::word {
+
+namespace {
+
+ReadResult failure(const CfbError &error)
+{
+    return ReadResult::failure(error.status, error.detail);
+}
+
+} // namespace
+
+ReadResult readWordBinary(const QByteArray &file)
+{
+    if (auto oversize = refuseOversizeFile(file))
+        return std::move(*oversize);
+    CfbError error;
+    const auto compound = CfbFile::open(file, error);
+    if (!compound)
+        return failure(error);
+
+    // An encrypted OOXML package travels in a compound file too ([MS-OFFCRYPTO] 2.3.4.4).
+    if (compound->hasStream(QStringLiteral("EncryptionInfo"))
+        && compound->hasStream(QStringLiteral("EncryptedPackage")))
+        return ReadResult::failure(ReadStatus::Encrypted, QStringLiteral("the document is password-protected"));
+    if (!compound->hasStream(QStringLiteral("WordDocument")))
+        return ReadResult::failure(ReadStatus::Unsupported,
+            QStringLiteral("not a Word document: the compound file holds no 'WordDocument' "
+                           "stream"));
+
+    const auto wordDocument = compound->readStream(QStringLiteral("WordDocument"), error);
+    if (!wordDocument)
+        return failure(error);
+    const ByteSpan wordSpan(*wordDocument);
+    const auto fib = WordBinaryFib::parse(wordSpan, error);
+    if (!fib)
+        return failure(error);
+
+    const QString tableName = fib->tableStreamName();
+    if (!compound->hasStream(tableName))
+        return ReadResult::failure(ReadStatus::Unsupported,
+            QStringLiteral("the Word document has no table stream '%1', which every Word 97 "
+                           "or later document has")
+                .arg(tableName));
+    const auto table = compound->readStream(tableName, error);
+    if (!table)
+        return failure(error);
+    const ByteSpan tableSpan(*table);
+
+    // Pictures are optional: a missing or broken Data stream costs the pictures, not the text.
+    QByteArray data;
+    if (compound->hasStream(QStringLiteral("Data"))) {
+        CfbError ignored;
+        data = compound->readStream(QStringLiteral("Data"), ignored).value_or(QByteArray());
+    }
+
+    const auto pieces = WordBinaryPieceTable::read(*fib, tableSpan, wordSpan, error);
+    if (!pieces)
+        return failure(error);
+    const WordBinaryProperties properties(*fib, tableSpan, wordSpan);
+    WordBinaryText text(wordSpan, properties, ByteSpan(data));
+    return text.convert(pieces->pieces());
+}
+
+} // namespace servers::word

@@ -1,0 +1,163 @@
+#include "servers/word/doc/WordBinaryText.h"
+
+#include "servers/word/content/Windows1252.h"
+
+#include "servers/word/content/WordBinaryContentBuilder.h"
+#include "servers/word/content/WordBinaryPictures.h"
+
+namespace servers::word {
+
+namespace {
+
+// [MS-DOC] 2.8.25: characters with a meaning of their own in the main text.
+constexpr char16_t kPicture = 0x01;
+constexpr char16_t kDrawnObject = 0x08;
+constexpr char16_t kTab = 0x09;
+constexpr char16_t kLineBreak = 0x0B;
+constexpr char16_t kPageBreak = 0x0C;
+constexpr char16_t kParagraphEnd = 0x0D;
+constexpr char16_t kCellMark = 0x07;
+constexpr char16_t kFieldBegin = 0x13;
+constexpr char16_t kFieldSeparator = 0x14;
+constexpr char16_t kFieldEnd = 0x15;
+constexpr char16_t kNonBreakingHyphen = 0x1E;
+constexpr char16_t kOptionalHyphen = 0x1F;
+
+// The 8-bit text of [MS-DOC] 2.4.1 is Windows-1252; the five bytes that code page leaves
+// undefined keep their own value.
+char16_t fromCompressed(quint8 byte)
+{
+    return windows1252ToUnicode(byte);
+}
+
+// The picture block of a character, [MS-DOC] 2.9.192 PICFAndOfficeArtData: its size comes first.
+ByteSpan pictureBlock(ByteSpan data, quint32 location)
+{
+    const qint64 size = data.u32(location);
+    return data.sub(location, qMin<qint64>(size, data.size() - location));
+}
+
+} // namespace
+
+WordBinaryText::WordBinaryText(ByteSpan wordDocument, const WordBinaryProperties &properties, ByteSpan data)
+    : m_wordDocument(wordDocument)
+    , m_properties(properties)
+    , m_data(data)
+{ }
+
+ReadResult WordBinaryText::convert(const std::vector<WordBinaryPiece> &pieces)
+{
+    WordBinaryContentBuilder builder;
+    m_builder = &builder;
+    for (const WordBinaryPiece &piece : pieces) {
+        const qint64 count = piece.cpEnd - piece.cpStart;
+        for (qint64 i = 0; i < count && !builder.limitHit(); ++i) {
+            const qint64 fc = piece.byteOffset + i * piece.bytesPerChar();
+            const char16_t c = piece.compressed ? fromCompressed(m_wordDocument.u8(fc)) : m_wordDocument.u16(fc);
+            character(c, fc);
+            m_previous = c;
+        }
+    }
+    m_builder = nullptr;
+    if (builder.limitHit())
+        return ReadResult::failure(ReadStatus::LimitExceeded,
+            QStringLiteral("the document's text passes the limit of %1 characters").arg(limits::kMaxTextCharacters));
+    ReadResult result;
+    result.content = builder.finish();
+    return result;
+}
+
+void WordBinaryText::character(char16_t c, qint64 fc)
+{
+    // Fields ([MS-DOC] 2.8.25): begin, code, separator, result, end. Only results are text, and a
+    // field nested in another field's code is code too.
+    switch (c) {
+    case kFieldBegin:
+        m_fields.push_back(false);
+        ++m_fieldsInCode;
+        return;
+    case kFieldSeparator:
+        if (!m_fields.empty() && !m_fields.back()) {
+            m_fields.back() = true;
+            --m_fieldsInCode;
+        }
+        return;
+    case kFieldEnd:
+        if (!m_fields.empty()) {
+            if (!m_fields.back())
+                --m_fieldsInCode;
+            m_fields.pop_back();
+        }
+        return;
+    default: break;
+    }
+    if (m_fieldsInCode > 0)
+        return;
+
+    switch (c) {
+    case kParagraphEnd: m_builder->endParagraph(inTableAt(fc)); return;
+    case kLineBreak: // a manual line break ends a row, or separates like a paragraph in a cell
+        m_builder->endParagraph(inTableAt(fc));
+        return;
+    case kCellMark: cellMark(fc); return;
+    case kPageBreak: m_builder->pageBreak(); return;
+    case kPicture: picture(fc); return;
+    case kTab: m_builder->addChar(QLatin1Char('\t')); return;
+    case kNonBreakingHyphen: m_builder->addChar(QLatin1Char('-')); return;
+    case kDrawnObject: // floating shapes are not part of the text
+    case kOptionalHyphen: return;
+    default: break;
+    }
+    if (c < 0x20)
+        return; // other marks (footnote and comment references, ...) have no text
+    m_builder->addChar(QChar(c));
+}
+
+bool WordBinaryText::inTableAt(qint64 fc) const
+{
+    const auto paragraph = m_properties.paragraphAt(fc);
+    if (paragraph)
+        return paragraph->inTable;
+    // Without paragraph properties, a paragraph between the cells of an unfinished row is taken
+    // to belong to its next cell.
+    return m_builder->rowOpen();
+}
+
+void WordBinaryText::cellMark(qint64 fc)
+{
+    // The mark ends a cell, or with sprmPFTtp the row. A file without readable paragraph
+    // properties (or with a mark they do not put in a table) falls back on the shape Word writes:
+    // the row-end mark directly follows the last cell's mark. That guess merges rows around an
+    // empty last cell, so it is only the fallback.
+    const auto paragraph = m_properties.paragraphAt(fc);
+    const bool rowEnd = paragraph && paragraph->inTable ? paragraph->rowEnd : m_previous == kCellMark;
+    if (rowEnd)
+        m_builder->endRow();
+    else
+        m_builder->endCell();
+}
+
+void WordBinaryText::picture(qint64 fc)
+{
+    if (m_pictures >= limits::kMaxPictures || m_data.size() == 0)
+        return;
+    // sprmCPicLocation points at the picture's block in the Data stream; without it, take the next
+    // image after the last one found, as writers store pictures in text order.
+    const auto location = m_properties.pictureLocationAt(fc);
+    std::optional<WordBinaryPictures::FoundImage> image;
+    if (location && m_data.contains(*location, 4)) {
+        image = WordBinaryPictures::findImage(pictureBlock(m_data, *location));
+    } else if (m_dataCursor < m_data.size()) {
+        image = WordBinaryPictures::findImage(m_data.sub(m_dataCursor, m_data.size() - m_dataCursor));
+        if (image)
+            m_dataCursor += image->end;
+    }
+    if (!image)
+        return;
+    if (auto picture = WordBinaryPictures::pictureFromBytes(image->data, image->mimeType)) {
+        m_builder->addPicture(std::move(*picture));
+        ++m_pictures;
+    }
+}
+
+} // namespace servers::word

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "servers/word/doc/WordBinaryPieceTable.h"
+#include "servers/word/doc/WordBinaryProperties.h"
+#include "servers/word/content/ReadResult.h"
+
+namespace servers::word {
+
+class WordBinaryContentBuilder;
+
+// Walks the main text of a .doc piece by piece and turns its special characters ([MS-DOC]
+// 2.8.25 and 2.4.1) into content: paragraph and cell marks, line and page breaks, fields (their
+// results only), pictures from the Data stream.
+class WordBinaryText final
+{
+public:
+    WordBinaryText(ByteSpan wordDocument, const WordBinaryProperties &properties, ByteSpan data);
+
+    // The content of the pieces; LimitExceeded when the text passes limits::kMaxTextCharacters.
+    ReadResult convert(const std::vector<WordBinaryPiece> &pieces);
+
+private:
+    void character(char16_t c, qint64 fc);
+    void cellMark(qint64 fc);
+    bool inTableAt(qint64 fc) const;
+    void picture(qint64 fc);
+
+    ByteSpan m_wordDocument;
+    const WordBinaryProperties &m_properties;
+    ByteSpan m_data;
+    qint64 m_dataCursor = 0;
+    int m_pictures = 0;
+
+    // One entry per open field: true once its separator has passed (its result is showing).
+    std::vector<bool> m_fields;
+    qsizetype m_fieldsInCode = 0;
+    char16_t m_previous = 0;
+    WordBinaryContentBuilder *m_builder = nullptr;
+};
+
+} // namespace servers::word

@@ -1,0 +1,443 @@
+#include "servers/word/odf/OdtReader.h"
+
+#include "servers/word/content/ContentBuilder.h"
+#include "servers/word/package/PackagePaths.h"
+#include "servers/word/content/PictureProbe.h"
+#include "servers/word/package/QualifiedNames.h"
+#include "servers/word/package/XmlPart.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace servers::word {
+
+namespace {
+
+enum Namespace { kOffice, kText, kTable, kDraw, kXlink };
+
+constexpr std::string_view kMimetypePart = "mimetype";
+constexpr std::string_view kContentPart = "content.xml";
+constexpr std::string_view kManifestPart = "META-INF/manifest.xml";
+constexpr std::string_view kTextMimePrefix = "application/vnd.oasis.opendocument.text";
+
+// Spaces (text:s) and repeated table cells or rows are counts from the file: clamp them.
+constexpr int kMaxRepeat = 256;
+
+enum class Tag {
+    Other, // read through
+    Skip, // not main text
+    Paragraph, // text:p, text:h
+    Space, // text:s
+    Tab, // text:tab
+    LineBreak, // text:line-break
+    Table, // table:table
+    Row, // table:table-row
+    Cell, // table:table-cell
+    CoveredCell, // table:covered-table-cell
+    Frame, // draw:frame
+    Image, // draw:image
+    Shape, // other drawing objects that can hold paragraphs
+};
+
+Tag tagOf(int ns, std::string_view local)
+{
+    static const std::unordered_map<std::string_view, Tag> text {
+        { "p", Tag::Paragraph },
+        { "h", Tag::Paragraph },
+        { "s", Tag::Space },
+        { "tab", Tag::Tab },
+        { "line-break", Tag::LineBreak },
+        { "note", Tag::Skip },
+        { "number", Tag::Skip },
+        { "tracked-changes", Tag::Skip },
+        { "sequence-decls", Tag::Skip },
+        { "variable-decls", Tag::Skip },
+        { "user-field-decls", Tag::Skip },
+        { "dde-connection-decls", Tag::Skip },
+        { "ruby-text", Tag::Skip },
+    };
+    static const std::unordered_map<std::string_view, Tag> table {
+        { "table", Tag::Table },
+        { "table-row", Tag::Row },
+        { "table-cell", Tag::Cell },
+        { "covered-table-cell", Tag::CoveredCell },
+        { "table-columns", Tag::Skip },
+        { "table-column", Tag::Skip },
+        { "table-header-columns", Tag::Skip },
+    };
+    switch (ns) {
+    case kText: {
+        // Index bodies hold the generated entries; their "-source" siblings only describe them.
+        if (local.size() > 7 && local.substr(local.size() - 7) == "-source")
+            return Tag::Skip;
+        const auto found = text.find(local);
+        return found == text.end() ? Tag::Other : found->second;
+    }
+    case kTable: {
+        const auto found = table.find(local);
+        return found == table.end() ? Tag::Other : found->second;
+    }
+    case kOffice:
+        return local == "annotation" || local == "annotation-end" || local == "forms" ? Tag::Skip : Tag::Other;
+    case kDraw:
+        if (local == "frame")
+            return Tag::Frame;
+        if (local == "image")
+            return Tag::Image;
+        if (local == "object" || local == "object-ole" || local == "plugin" || local == "applet")
+            return Tag::Skip;
+        return local == "a" ? Tag::Other : Tag::Shape;
+    default:
+        // Titles, descriptions and anything of a namespace not read here.
+        return Tag::Skip;
+    }
+}
+
+int clampedCount(const char *value)
+{
+    const long count = std::strtol(value, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(count, 1, kMaxRepeat));
+}
+
+class OdtWalk final
+{
+public:
+    OdtWalk(ZipPackage &package, bool withPictures)
+        : m_package(package)
+        , m_withPictures(withPictures)
+        , m_names({
+              { "urn:oasis:names:tc:opendocument:xmlns:office:1.0", kOffice },
+              { "urn:oasis:names:tc:opendocument:xmlns:text:1.0", kText },
+              { "urn:oasis:names:tc:opendocument:xmlns:table:1.0", kTable },
+              { "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0", kDraw },
+              { "http://www.w3.org/1999/xlink", kXlink },
+          })
+    { }
+
+    ReadResult run();
+
+private:
+    struct Frame
+    {
+        pugi::xml_node node;
+        pugi::xml_node next;
+        Tag tag;
+        int repeat; // table rows: how many times the row stands
+    };
+
+    void enter(pugi::xml_node node);
+    void leave(const Frame &frame);
+    void characters(std::string_view text);
+    void frame(pugi::xml_node node);
+    bool picture(pugi::xml_node image);
+    void pushFrame(pugi::xml_node node, Tag tag, int repeat = 1);
+
+    ZipPackage &m_package;
+    bool m_withPictures;
+    QualifiedNames m_names;
+    ContentBuilder m_builder;
+    ReadResult m_failure;
+    std::vector<Frame> m_stack;
+    std::vector<pugi::xml_node> m_pending; // frames' text read after the anchoring paragraph
+    std::vector<int> m_coveredLeft; // per open table: covered cells that are a span's rest
+    bool m_afterSpace = true; // white space collapses; none at a paragraph's start
+    int m_pictures = 0;
+};
+
+void OdtWalk::pushFrame(pugi::xml_node node, Tag tag, int repeat)
+{
+    if (static_cast<int>(m_stack.size()) >= limits::kMaxNesting) {
+        m_failure = ReadResult::failure(ReadStatus::LimitExceeded,
+            QStringLiteral("the part \"content.xml\" nests elements more than %1 levels deep")
+                .arg(limits::kMaxNesting));
+        return;
+    }
+    m_stack.push_back(Frame { node, node.first_child(), tag, repeat });
+}
+
+void OdtWalk::characters(std::string_view text)
+{
+    // Runs of white space in a paragraph stand for one space; text:s and text:tab give real ones.
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            continue;
+        if (i > start) {
+            m_builder.appendText(text.substr(start, i - start));
+            m_afterSpace = false;
+        }
+        if (!m_afterSpace) {
+            m_builder.appendCharacter(U' ');
+            m_afterSpace = true;
+        }
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        m_builder.appendText(text.substr(start));
+        m_afterSpace = false;
+    }
+}
+
+bool OdtWalk::picture(pugi::xml_node image)
+{
+    const std::string target = resolvePartTarget({}, m_names.attribute(image, kXlink, "href"));
+    if (target.empty() || !m_package.contains(target))
+        return false;
+    if (++m_pictures > limits::kMaxPictures) {
+        m_failure = ReadResult::failure(ReadStatus::LimitExceeded,
+            QStringLiteral("the document has more than %1 pictures").arg(limits::kMaxPictures));
+        return true;
+    }
+    QByteArray bytes;
+    if (ReadResult read = m_package.read(target, bytes, limits::kMaxPictureBytes); !read) {
+        m_failure = std::move(read);
+        return true;
+    }
+    std::optional<platform::Picture> probed = probePicture(std::move(bytes));
+    if (!probed)
+        return false;
+    m_builder.addPicture(std::move(*probed));
+    return true;
+}
+
+void OdtWalk::frame(pugi::xml_node node)
+{
+    // A frame may offer one picture in several forms (vector first, bitmap after): take the first
+    // this program can show. Its text box is read after the paragraph, like other floating text.
+    bool pictureTaken = !m_withPictures;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const auto [ns, local] = m_names.resolve(child.name(), child);
+        if (ns != kDraw)
+            continue;
+        if (local == "image") {
+            if (!pictureTaken)
+                pictureTaken = picture(child);
+        } else if (local == "text-box") {
+            if (m_builder.inParagraph())
+                m_pending.push_back(child);
+            else
+                pushFrame(child, Tag::Other);
+        }
+    }
+}
+
+void OdtWalk::enter(pugi::xml_node node)
+{
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+        if (m_builder.inParagraph())
+            characters(node.value());
+        return;
+    }
+    if (node.type() != pugi::node_element)
+        return;
+    const auto [ns, local] = m_names.resolve(node.name(), node);
+    const Tag tag = tagOf(ns, local);
+    switch (tag) {
+    case Tag::Skip: return;
+    case Tag::Paragraph:
+        if (!m_builder.inParagraph())
+            m_afterSpace = true;
+        m_builder.beginParagraph();
+        break;
+    case Tag::Space: {
+        const int count = clampedCount(m_names.attribute(node, kText, "c"));
+        for (int i = 0; i < count; ++i)
+            m_builder.appendCharacter(U' ');
+        m_afterSpace = false;
+        return;
+    }
+    case Tag::Tab:
+        m_builder.appendCharacter(U'\t');
+        m_afterSpace = false;
+        return;
+    case Tag::LineBreak:
+        m_builder.lineBreak();
+        m_afterSpace = true;
+        return;
+    case Tag::Table:
+        m_builder.beginTable();
+        m_coveredLeft.push_back(0);
+        break;
+    case Tag::Row:
+        if (!m_coveredLeft.empty())
+            m_coveredLeft.back() = 0;
+        m_builder.beginRow();
+        pushFrame(node, tag, clampedCount(m_names.attribute(node, kTable, "number-rows-repeated")));
+        return;
+    case Tag::CoveredCell: {
+        // A covered cell that is the rest of a cell spanning columns is part of that cell (one
+        // merged cell, as other formats have it); one covered by a span from the row above is empty.
+        int repeat = clampedCount(m_names.attribute(node, kTable, "number-columns-repeated"));
+        if (!m_coveredLeft.empty()) {
+            const int absorbed = std::min(repeat, m_coveredLeft.back());
+            m_coveredLeft.back() -= absorbed;
+            repeat -= absorbed;
+        }
+        for (int i = 0; i < repeat; ++i) {
+            m_builder.beginCell();
+            m_builder.endCell();
+        }
+        return;
+    }
+    case Tag::Cell:
+        if (!m_coveredLeft.empty())
+            m_coveredLeft.back() = clampedCount(m_names.attribute(node, kTable, "number-columns-spanned")) - 1;
+        m_builder.beginCell();
+        pushFrame(node, tag, clampedCount(m_names.attribute(node, kTable, "number-columns-repeated")));
+        return;
+    case Tag::Frame: frame(node); return;
+    case Tag::Image:
+        if (m_withPictures)
+            picture(node);
+        return;
+    case Tag::Shape:
+        // Shapes with text inside a paragraph: the text follows the paragraph.
+        if (m_builder.inParagraph()) {
+            m_pending.push_back(node);
+            return;
+        }
+        break;
+    case Tag::Other: break;
+    }
+    pushFrame(node, tag);
+}
+
+void OdtWalk::leave(const Frame &frame)
+{
+    switch (frame.tag) {
+    case Tag::Paragraph:
+        m_builder.endParagraph();
+        if (!m_builder.inParagraph() && !m_pending.empty()) {
+            std::vector<pugi::xml_node> boxes;
+            boxes.swap(m_pending);
+            for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+                pushFrame(*it, Tag::Other);
+        }
+        break;
+    case Tag::Table:
+        m_builder.endTable();
+        if (!m_coveredLeft.empty())
+            m_coveredLeft.pop_back();
+        break;
+    case Tag::Row: m_builder.endRow(); break;
+    case Tag::Cell:
+        m_builder.endCell();
+        // Repeated cells are copies; the copies of a cell with text are left empty.
+        for (int i = 1; i < frame.repeat; ++i) {
+            m_builder.beginCell();
+            m_builder.endCell();
+        }
+        break;
+    default: break;
+    }
+}
+
+ReadResult OdtWalk::run()
+{
+    QByteArray bytes;
+    if (ReadResult read = m_package.read(kContentPart, bytes); !read)
+        return read;
+    pugi::xml_document xml;
+    if (ReadResult parsed = parseXmlPart(bytes, xml, kContentPart, kXmlParseOptions | pugi::parse_ws_pcdata); !parsed)
+        return parsed;
+    const pugi::xml_node root = xml.document_element();
+    m_names.declare(root);
+
+    pugi::xml_node body;
+    for (pugi::xml_node child = root.first_child(); child && !body; child = child.next_sibling()) {
+        const auto [ns, local] = m_names.resolve(child.name(), child);
+        if (ns == kOffice && local == "body")
+            body = child;
+    }
+    pugi::xml_node text;
+    for (pugi::xml_node child = body.first_child(); child && !text; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const auto [ns, local] = m_names.resolve(child.name(), child);
+        if (ns != kOffice)
+            continue;
+        if (local == "text")
+            text = child;
+        else if (local == "spreadsheet")
+            return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a spreadsheet"));
+        else if (local == "presentation" || local == "drawing")
+            return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a presentation or drawing"));
+    }
+    if (!text)
+        return ReadResult::failure(
+            ReadStatus::Damaged, QStringLiteral("the part \"content.xml\" has no document text"));
+
+    m_stack.reserve(32);
+    pushFrame(text, Tag::Other);
+    while (!m_stack.empty() && m_failure && m_builder.ok()) {
+        Frame &top = m_stack.back();
+        if (!top.next) {
+            if (top.tag == Tag::Row && top.repeat > 1) {
+                // Read the repeated row again from its first cell.
+                m_builder.endRow();
+                --top.repeat;
+                top.next = top.node.first_child();
+                if (!m_coveredLeft.empty())
+                    m_coveredLeft.back() = 0;
+                m_builder.beginRow();
+                continue;
+            }
+            const Frame done = top;
+            m_stack.pop_back();
+            leave(done);
+            continue;
+        }
+        const pugi::xml_node node = top.next;
+        top.next = node.next_sibling();
+        enter(node);
+    }
+    if (!m_failure)
+        return std::move(m_failure);
+    if (!m_builder.ok())
+        return m_builder.failure();
+    ReadResult result;
+    result.content = m_builder.finish();
+    return result;
+}
+
+} // namespace
+
+bool looksLikeOdf(const ZipPackage &package)
+{
+    return package.contains(kMimetypePart) || package.contains(kContentPart);
+}
+
+ReadResult readOdt(ZipPackage &package, bool withPictures)
+{
+    if (package.contains(kMimetypePart)) {
+        QByteArray mimetype;
+        if (ReadResult read = package.read(kMimetypePart, mimetype, 256); !read)
+            return read;
+        const QByteArray type = mimetype.trimmed();
+        if (!type.startsWith(kTextMimePrefix.data()))
+            return ReadResult::failure(ReadStatus::Unsupported,
+                QStringLiteral("it is an OpenDocument file of the type \"%1\", not a text document")
+                    .arg(QString::fromUtf8(type)));
+    }
+    if (package.contains(kManifestPart)) {
+        QByteArray manifest;
+        if (ReadResult read = package.read(kManifestPart, manifest, limits::kMaxPartBytes); !read)
+            return read;
+        // Encrypted parts are listed with their key data in the manifest.
+        if (manifest.contains("encryption-data"))
+            return ReadResult::failure(ReadStatus::Encrypted, QStringLiteral("its content is encrypted"));
+    }
+    if (!package.contains(kContentPart))
+        return ReadResult::failure(ReadStatus::Damaged, QStringLiteral("the part \"content.xml\" is missing"));
+    OdtWalk walk(package, withPictures);
+    return walk.run();
+}
+
+} // namespace servers::word

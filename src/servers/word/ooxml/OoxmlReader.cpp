@@ -1,0 +1,442 @@
+#include "servers/word/ooxml/OoxmlReader.h"
+
+#include "servers/word/content/ContentBuilder.h"
+#include "servers/word/package/PackagePaths.h"
+#include "servers/word/content/PictureProbe.h"
+#include "servers/word/package/QualifiedNames.h"
+#include "servers/word/package/XmlPart.h"
+
+#include <cstdlib>
+#include <tuple>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace servers::word {
+
+namespace {
+
+enum Namespace { kW, kR, kA, kV, kMc, kPackageRels };
+
+constexpr std::string_view kContentTypesPart = "[Content_Types].xml";
+constexpr std::string_view kRootRelsPart = "_rels/.rels";
+
+// What the walk does with an element of the main namespace.
+enum class Tag {
+    Other, // read through: text may stand inside
+    Skip, // never main text: properties, deleted text, field codes, ruby guides
+    Paragraph, // w:p
+    Text, // w:t
+    Tab, // w:tab, w:ptab
+    Break, // w:br, w:cr
+    Symbol, // w:sym
+    NoBreakHyphen,
+    FieldChar, // w:fldChar
+    Table, // w:tbl
+    Row, // w:tr
+    Cell, // w:tc
+    TextBox, // w:txbxContent
+};
+
+const std::unordered_map<std::string_view, Tag> &mainTags()
+{
+    static const std::unordered_map<std::string_view, Tag> tags {
+        { "p", Tag::Paragraph },
+        { "t", Tag::Text },
+        { "tab", Tag::Tab },
+        { "ptab", Tag::Tab },
+        { "br", Tag::Break },
+        { "cr", Tag::Break },
+        { "sym", Tag::Symbol },
+        { "noBreakHyphen", Tag::NoBreakHyphen },
+        { "fldChar", Tag::FieldChar },
+        { "tbl", Tag::Table },
+        { "tr", Tag::Row },
+        { "tc", Tag::Cell },
+        { "txbxContent", Tag::TextBox },
+        { "del", Tag::Skip },
+        { "moveFrom", Tag::Skip },
+        { "delText", Tag::Skip },
+        { "instrText", Tag::Skip },
+        { "delInstrText", Tag::Skip },
+        { "tblGrid", Tag::Skip },
+        { "rt", Tag::Skip },
+        { "softHyphen", Tag::Skip },
+        { "footnoteReference", Tag::Skip },
+        { "endnoteReference", Tag::Skip },
+        { "commentReference", Tag::Skip },
+    };
+    return tags;
+}
+
+QualifiedNames documentNames()
+{
+    return QualifiedNames({
+        { "http://schemas.openxmlformats.org/wordprocessingml/2006/main", kW },
+        { "http://purl.oclc.org/ooxml/wordprocessingml/main", kW },
+        { "http://schemas.openxmlformats.org/officeDocument/2006/relationships", kR },
+        { "http://purl.oclc.org/ooxml/officeDocument/relationships", kR },
+        { "http://schemas.openxmlformats.org/drawingml/2006/main", kA },
+        { "http://purl.oclc.org/ooxml/drawingml/main", kA },
+        { "urn:schemas-microsoft-com:vml", kV },
+        { "http://schemas.openxmlformats.org/markup-compatibility/2006", kMc },
+        { "http://schemas.openxmlformats.org/package/2006/relationships", kPackageRels },
+    });
+}
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Relationship id -> zip entry name, for the package's relationships parts.
+using Relationships = std::unordered_map<std::string, std::string>;
+
+ReadResult readRelationships(ZipPackage &package, std::string_view relsPart, std::string_view baseFolder,
+    Relationships &out, std::string *officeDocument = nullptr)
+{
+    QByteArray bytes;
+    if (ReadResult read = package.read(relsPart, bytes); !read)
+        return read;
+    pugi::xml_document xml;
+    if (ReadResult parsed = parseXmlPart(bytes, xml, relsPart); !parsed)
+        return parsed;
+    for (pugi::xml_node rel = xml.document_element().first_child(); rel; rel = rel.next_sibling()) {
+        if (rel.type() != pugi::node_element || !endsWith(rel.name(), "Relationship"))
+            continue;
+        if (std::string_view(rel.attribute("TargetMode").value()) == "External")
+            continue;
+        std::string target = resolvePartTarget(baseFolder, rel.attribute("Target").value());
+        if (target.empty())
+            continue;
+        if (officeDocument && officeDocument->empty() && endsWith(rel.attribute("Type").value(), "/officeDocument"))
+            *officeDocument = target;
+        out.emplace(rel.attribute("Id").value(), std::move(target));
+    }
+    return {};
+}
+
+// The content type [Content_Types].xml gives the part, or empty.
+std::string contentTypeOf(pugi::xml_node types, std::string_view partName)
+{
+    std::string wanted(1, '/');
+    wanted.append(lowerAscii(partName));
+    for (pugi::xml_node entry = types.first_child(); entry; entry = entry.next_sibling())
+        if (endsWith(entry.name(), "Override") && lowerAscii(entry.attribute("PartName").value()) == wanted)
+            return entry.attribute("ContentType").value();
+    return {};
+}
+
+class OoxmlWalk final
+{
+public:
+    OoxmlWalk(ZipPackage &package, bool withPictures, std::string mainPart)
+        : m_package(package)
+        , m_withPictures(withPictures)
+        , m_mainPart(std::move(mainPart))
+        , m_names(documentNames())
+    { }
+
+    ReadResult run();
+
+private:
+    struct Frame
+    {
+        pugi::xml_node node;
+        pugi::xml_node next; // the next child to enter
+        Tag tag;
+    };
+
+    Tag classify(pugi::xml_node node, int &ns, std::string_view &local);
+    void enter(pugi::xml_node node);
+    void leave(const Frame &frame);
+    bool textSuppressed() const { return m_openFieldCodes > 0; }
+    void appendText(pugi::xml_node textElement);
+    void fieldChar(pugi::xml_node node);
+    void picture(const char *relationshipId);
+    bool pushFrame(pugi::xml_node node, Tag tag);
+
+    ZipPackage &m_package;
+    bool m_withPictures;
+    std::string m_mainPart;
+    QualifiedNames m_names;
+    ContentBuilder m_builder;
+    ReadResult m_failure;
+    std::vector<Frame> m_stack;
+    std::vector<pugi::xml_node> m_pendingTextBoxes; // read after the paragraph that anchors them
+    std::vector<bool> m_fields; // open complex fields: true once past "separate"
+    int m_openFieldCodes = 0;
+    Relationships m_relationships;
+    int m_pictures = 0;
+};
+
+Tag OoxmlWalk::classify(pugi::xml_node node, int &ns, std::string_view &local)
+{
+    std::tie(ns, local) = m_names.resolve(node.name(), node);
+    if (ns != kW)
+        return Tag::Other;
+    // Every "...Pr" element holds properties, never text (w:pPr even holds tab stops named w:tab).
+    if (endsWith(local, "Pr"))
+        return Tag::Skip;
+    const auto &tags = mainTags();
+    const auto found = tags.find(local);
+    return found == tags.end() ? Tag::Other : found->second;
+}
+
+bool OoxmlWalk::pushFrame(pugi::xml_node node, Tag tag)
+{
+    if (static_cast<int>(m_stack.size()) >= limits::kMaxNesting) {
+        m_failure = ReadResult::failure(ReadStatus::LimitExceeded,
+            QStringLiteral("the part \"%1\" nests elements more than %2 levels deep")
+                .arg(qs(m_mainPart))
+                .arg(limits::kMaxNesting));
+        return false;
+    }
+    m_stack.push_back(Frame { node, node.first_child(), tag });
+    return true;
+}
+
+void OoxmlWalk::appendText(pugi::xml_node textElement)
+{
+    if (textSuppressed())
+        return;
+    for (pugi::xml_node child = textElement.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            m_builder.appendText(child.value());
+}
+
+void OoxmlWalk::fieldChar(pugi::xml_node node)
+{
+    const std::string_view type = m_names.attribute(node, kW, "fldCharType");
+    if (type == "begin") {
+        // Past this depth fields are not tracked: their codes show, which is harmless.
+        if (m_fields.size() < static_cast<size_t>(limits::kMaxNesting)) {
+            m_fields.push_back(false);
+            ++m_openFieldCodes;
+        }
+    } else if (type == "separate") {
+        if (!m_fields.empty() && !m_fields.back()) {
+            m_fields.back() = true;
+            --m_openFieldCodes;
+        }
+    } else if (type == "end") {
+        if (!m_fields.empty()) {
+            if (!m_fields.back())
+                --m_openFieldCodes;
+            m_fields.pop_back();
+        }
+    }
+}
+
+void OoxmlWalk::picture(const char *relationshipId)
+{
+    if (!m_withPictures || !m_failure || textSuppressed())
+        return;
+    const auto found = m_relationships.find(relationshipId);
+    // A picture whose part is missing shows as nothing; the text is still worth having.
+    if (found == m_relationships.end() || !m_package.contains(found->second))
+        return;
+    if (++m_pictures > limits::kMaxPictures) {
+        m_failure = ReadResult::failure(ReadStatus::LimitExceeded,
+            QStringLiteral("the document has more than %1 pictures").arg(limits::kMaxPictures));
+        return;
+    }
+    QByteArray bytes;
+    if (ReadResult read = m_package.read(found->second, bytes, limits::kMaxPictureBytes); !read) {
+        m_failure = std::move(read);
+        return;
+    }
+    if (std::optional<platform::Picture> probed = probePicture(std::move(bytes)))
+        m_builder.addPicture(std::move(*probed));
+}
+
+void OoxmlWalk::enter(pugi::xml_node node)
+{
+    int ns = QualifiedNames::kUnknown;
+    std::string_view local;
+    const Tag tag = classify(node, ns, local);
+    switch (tag) {
+    case Tag::Skip: return;
+    case Tag::Paragraph: m_builder.beginParagraph(); break;
+    case Tag::Text: appendText(node); return;
+    case Tag::Tab:
+        if (!textSuppressed())
+            m_builder.appendCharacter(U'\t');
+        return;
+    case Tag::Break: {
+        const std::string_view type = m_names.attribute(node, kW, "type");
+        // Page and column breaks only move text; a plain (text-wrapping) break ends the line.
+        if (!textSuppressed() && type != "page" && type != "column")
+            m_builder.lineBreak();
+        return;
+    }
+    case Tag::Symbol:
+        if (!textSuppressed()) {
+            const char32_t code = static_cast<char32_t>(std::strtoul(m_names.attribute(node, kW, "char"), nullptr, 16));
+            if (code != 0)
+                m_builder.appendCharacter(code);
+        }
+        return;
+    case Tag::NoBreakHyphen:
+        if (!textSuppressed())
+            m_builder.appendCharacter(U'\u2011');
+        return;
+    case Tag::FieldChar: fieldChar(node); return;
+    case Tag::Table: m_builder.beginTable(); break;
+    case Tag::Row: m_builder.beginRow(); break;
+    case Tag::Cell: m_builder.beginCell(); break;
+    case Tag::TextBox:
+        if (m_builder.inParagraph()) {
+            m_pendingTextBoxes.push_back(node);
+            return;
+        }
+        break;
+    case Tag::Other:
+        if (ns == kMc) {
+            // Producers write the same drawing twice: the modern form and a fallback. Read the first
+            // choice only, so text boxes and pictures are not doubled.
+            if (local == "Fallback")
+                return;
+            if (local == "Choice") {
+                for (pugi::xml_node before = node.previous_sibling(); before; before = before.previous_sibling())
+                    if (before.type() == pugi::node_element && endsWith(before.name(), "Choice"))
+                        return;
+            }
+        } else if (ns == kA && local == "blip") {
+            picture(m_names.attribute(node, kR, "embed"));
+            return;
+        } else if (ns == kV && local == "imagedata") {
+            picture(m_names.attribute(node, kR, "id"));
+            return;
+        }
+        break;
+    }
+    pushFrame(node, tag);
+}
+
+void OoxmlWalk::leave(const Frame &frame)
+{
+    switch (frame.tag) {
+    case Tag::Paragraph:
+        m_builder.endParagraph();
+        if (!m_builder.inParagraph() && !m_pendingTextBoxes.empty()) {
+            std::vector<pugi::xml_node> boxes;
+            boxes.swap(m_pendingTextBoxes);
+            // The stack is last-in first-out: push in reverse to read the boxes in document order.
+            for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+                if (!pushFrame(*it, Tag::TextBox))
+                    return;
+        }
+        break;
+    case Tag::Table: m_builder.endTable(); break;
+    case Tag::Row: m_builder.endRow(); break;
+    case Tag::Cell: m_builder.endCell(); break;
+    default: break;
+    }
+}
+
+ReadResult OoxmlWalk::run()
+{
+    QByteArray bytes;
+    if (ReadResult read = m_package.read(m_mainPart, bytes); !read)
+        return read;
+    pugi::xml_document xml;
+    if (ReadResult parsed = parseXmlPart(bytes, xml, m_mainPart, kXmlParseOptions | pugi::parse_ws_pcdata_single);
+        !parsed)
+        return parsed;
+    const pugi::xml_node root = xml.document_element();
+    m_names.declare(root);
+
+    if (m_withPictures) {
+        const std::string_view folder = partFolder(m_mainPart);
+        const std::string_view file = std::string_view(m_mainPart).substr(folder.size());
+        const std::string relsPart = std::string(folder) + "_rels/" + std::string(file) + ".rels";
+        if (m_package.contains(relsPart))
+            if (ReadResult rels = readRelationships(m_package, relsPart, folder, m_relationships); !rels)
+                return rels;
+    }
+
+    pugi::xml_node body;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        int ns = QualifiedNames::kUnknown;
+        std::string_view local;
+        classify(child, ns, local);
+        if (ns == kW && local == "body") {
+            body = child;
+            break;
+        }
+    }
+    if (!body)
+        return ReadResult::failure(
+            ReadStatus::Damaged, QStringLiteral("the part \"%1\" has no document body").arg(qs(m_mainPart)));
+
+    m_stack.reserve(32);
+    m_stack.push_back(Frame { body, body.first_child(), Tag::Other });
+    while (!m_stack.empty() && m_failure && m_builder.ok()) {
+        Frame &top = m_stack.back();
+        if (!top.next) {
+            const Frame done = top;
+            m_stack.pop_back();
+            leave(done);
+            continue;
+        }
+        const pugi::xml_node node = top.next;
+        top.next = node.next_sibling();
+        if (node.type() == pugi::node_element)
+            enter(node);
+    }
+    if (!m_failure)
+        return std::move(m_failure);
+    if (!m_builder.ok())
+        return m_builder.failure();
+    ReadResult result;
+    result.content = m_builder.finish();
+    return result;
+}
+
+} // namespace
+
+bool looksLikeOoxml(const ZipPackage &package)
+{
+    return package.contains(kContentTypesPart);
+}
+
+ReadResult readOoxml(ZipPackage &package, bool withPictures)
+{
+    if (!package.contains(kRootRelsPart))
+        return ReadResult::failure(ReadStatus::Damaged, QStringLiteral("the package has no \"_rels/.rels\" part"));
+    Relationships rootRelationships;
+    std::string mainPart;
+    if (ReadResult rels = readRelationships(package, kRootRelsPart, {}, rootRelationships, &mainPart); !rels)
+        return rels;
+    if (mainPart.empty())
+        return ReadResult::failure(ReadStatus::Damaged, QStringLiteral("the package names no main document part"));
+    if (!package.contains(mainPart))
+        return ReadResult::failure(
+            ReadStatus::Damaged, QStringLiteral("the main document part \"%1\" is missing").arg(qs(mainPart)));
+
+    QByteArray typesBytes;
+    if (ReadResult read = package.read(kContentTypesPart, typesBytes); !read)
+        return read;
+    pugi::xml_document types;
+    if (ReadResult parsed = parseXmlPart(typesBytes, types, kContentTypesPart); !parsed)
+        return parsed;
+    const std::string type = contentTypeOf(types.document_element(), mainPart);
+    if (type.find("spreadsheetml") != std::string::npos)
+        return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a spreadsheet workbook"));
+    if (type.find("presentationml") != std::string::npos)
+        return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a presentation"));
+    if (!type.empty() && type.find("wordprocessingml") == std::string::npos)
+        return ReadResult::failure(
+            ReadStatus::Unsupported, QStringLiteral("its main part is of the type \"%1\"").arg(qs(type)));
+
+    OoxmlWalk walk(package, withPictures, std::move(mainPart));
+    return walk.run();
+}
+
+} // namespace servers::word

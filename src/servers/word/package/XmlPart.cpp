@@ -1,0 +1,30 @@
+#include "servers/word/package/XmlPart.h"
+
+namespace servers::word {
+
+ReadResult parseXmlPart(QByteArray &bytes, pugi::xml_document &document, std::string_view partName, unsigned options)
+{
+    const QString part = QString::fromUtf8(partName.data(), static_cast<qsizetype>(partName.size()));
+    const pugi::xml_parse_result parsed
+        = document.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), options, pugi::encoding_auto);
+    if (!parsed)
+        return ReadResult::failure(ReadStatus::Damaged,
+            QStringLiteral("the part \"%1\" is not well-formed XML (%2 at byte %3)")
+                .arg(part, QString::fromUtf8(parsed.description()))
+                .arg(parsed.offset));
+    // A DOCTYPE can only stand before the root element.
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_doctype)
+            return ReadResult::failure(ReadStatus::Unsupported,
+                QStringLiteral("the part \"%1\" carries a document type declaration, "
+                               "which documents of this kind never have")
+                    .arg(part));
+        if (child.type() == pugi::node_element)
+            break;
+    }
+    if (!document.document_element())
+        return ReadResult::failure(ReadStatus::Damaged, QStringLiteral("the part \"%1\" is empty").arg(part));
+    return {};
+}
+
+} // namespace servers::word

@@ -1,0 +1,214 @@
+#include "servers/word/reader/FileReader.h"
+
+#include "servers/word/odf/OdtReader.h"
+#include "servers/word/ooxml/OoxmlReader.h"
+#include "servers/word/rtf/RtfReader.h"
+#include "servers/word/text/TextFileReader.h"
+#include "servers/word/doc/WordBinaryReader.h"
+#include "servers/word/package/ZipPackage.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace servers::word {
+
+namespace {
+
+class FileDescriptor final
+{
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+QString sizeText(qint64 bytes)
+{
+    return QStringLiteral("%1 MiB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+}
+
+ReadResult statusFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT: return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("there is no file at this path"));
+    case ENOTDIR:
+        return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("a part of the path is not a folder"));
+    case ELOOP:
+        return ReadResult::failure(
+            ReadStatus::NotReadable, QStringLiteral("the path runs into a loop of symbolic links"));
+    case EACCES:
+    case EPERM: return ReadResult::failure(ReadStatus::NotReadable, QStringLiteral("permission to read it is denied"));
+    case ENAMETOOLONG: return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("the path is too long"));
+    default: return ReadResult::failure(ReadStatus::NotReadable, QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+ReadResult checkRegularFile(const struct stat &info)
+{
+    if (S_ISDIR(info.st_mode))
+        return ReadResult::failure(ReadStatus::NotReadable, QStringLiteral("it is a folder, not a file"));
+    if (!S_ISREG(info.st_mode))
+        return ReadResult::failure(
+            ReadStatus::NotReadable, QStringLiteral("it is a device, pipe or socket, not a regular file"));
+    if (info.st_size > limits::kMaxFileBytes)
+        return ReadResult::failure(ReadStatus::TooLarge,
+            QStringLiteral("the file has %1; documents above %2 are not read")
+                .arg(sizeText(info.st_size), sizeText(limits::kMaxFileBytes)));
+    return {};
+}
+
+ReadResult readZip(const QByteArray &file, ReadOptions options)
+{
+    ZipPackage package(file);
+    if (ReadResult opened = package.open(); !opened)
+        return opened;
+    if (looksLikeOoxml(package))
+        return readOoxml(package, options.pictures);
+    if (looksLikeOdf(package))
+        return readOdt(package, options.pictures);
+    return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a zip archive, not a document"));
+}
+
+bool hasPrefix(const QByteArray &file, const char *prefix, qsizetype size)
+{
+    return file.size() >= size && std::memcmp(file.constData(), prefix, static_cast<size_t>(size)) == 0;
+}
+
+} // namespace
+
+DocumentFormat sniffFormat(const QByteArray &file)
+{
+    if (hasPrefix(file, "PK\x03\x04", 4) || hasPrefix(file, "PK\x05\x06", 4))
+        return DocumentFormat::Zip;
+    if (hasPrefix(file, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        return DocumentFormat::Compound;
+    if (hasPrefix(file, "{\\rtf", 5))
+        return DocumentFormat::Rtf;
+    return DocumentFormat::Text;
+}
+
+ReadResult readDocumentBytes(const QByteArray &file, ReadOptions options)
+{
+    switch (sniffFormat(file)) {
+    case DocumentFormat::Zip:
+    case DocumentFormat::Ooxml:
+    case DocumentFormat::Odf: return readZip(file, options);
+    case DocumentFormat::Compound: return readWordBinary(file);
+    case DocumentFormat::Rtf: return readRtf(file);
+    case DocumentFormat::Text: break;
+    }
+    // Common formats that are not documents, named so the user knows what the file is.
+    if (hasPrefix(file, "%PDF-", 5))
+        return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a PDF file"));
+    return readTextFile(file);
+}
+
+ReadResult readDocument(const QString &path, ReadOptions options)
+{
+    if (path.isEmpty())
+        return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("no path was given"));
+    const QByteArray name = QFile::encodeName(path);
+    if (name.contains('\0'))
+        return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("the path contains a NUL character"));
+
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0) {
+        const int error = errno;
+        struct stat link;
+        if (error == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            return ReadResult::failure(
+                ReadStatus::NotFound, QStringLiteral("it is a symbolic link to a file that does not exist"));
+        return statusFromErrno(error);
+    }
+    if (ReadResult regular = checkRegularFile(info); !regular)
+        return regular;
+
+    // Opened without blocking and checked again: the path may have been swapped for a pipe.
+    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0)
+        return statusFromErrno(errno);
+    if (::fstat(fd.get(), &info) != 0)
+        return statusFromErrno(errno);
+    if (ReadResult regular = checkRegularFile(info); !regular)
+        return regular;
+
+    QByteArray file;
+    file.resize(static_cast<qsizetype>(info.st_size));
+    qsizetype got = 0;
+    while (got < file.size()) {
+        const ssize_t n = ::read(fd.get(), file.data() + got, static_cast<size_t>(file.size() - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            if (error == EISDIR)
+                return ReadResult::failure(ReadStatus::NotReadable, QStringLiteral("it is a folder, not a file"));
+            return ReadResult::failure(ReadStatus::NotReadable,
+                QStringLiteral("reading it failed (%1)").arg(QString::fromLocal8Bit(std::strerror(error))));
+        }
+        if (n == 0)
+            break; // the file shrank while being read: take what is there
+        got += n;
+    }
+    file.truncate(got);
+    return readDocumentBytes(file, options);
+}
+
+QString printablePath(const QString &path)
+{
+    QString out;
+    out.reserve(path.size());
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\r': out += QLatin1String("\\r"); break;
+        case u'\t': out += QLatin1String("\\t"); break;
+        default:
+            if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+                out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString describeReadFailure(const QString &path, const ReadResult &result)
+{
+    QString reason;
+    switch (result.status) {
+    case ReadStatus::Ok: reason = QStringLiteral("no error"); break;
+    case ReadStatus::NotFound:
+    case ReadStatus::NotReadable: reason = result.detail; break;
+    case ReadStatus::TooLarge: reason = QStringLiteral("it is too large: ") + result.detail; break;
+    case ReadStatus::Encrypted:
+        reason = QStringLiteral("it is password-protected (%1); save a copy without the password and try again")
+                     .arg(result.detail);
+        break;
+    case ReadStatus::Damaged: reason = QStringLiteral("it is damaged: ") + result.detail; break;
+    case ReadStatus::Unsupported:
+        reason = QStringLiteral("it is not a document this program reads: ") + result.detail;
+        break;
+    case ReadStatus::LimitExceeded: reason = QStringLiteral("it goes beyond a safety limit: ") + result.detail; break;
+    }
+    return QStringLiteral("Cannot open the document \"%1\": %2.").arg(printablePath(path), reason);
+}
+
+} // namespace servers::word

@@ -1,0 +1,176 @@
+#include "word/ContentText.h"
+#include "servers/word/doc/WordBinaryReader.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace servers::word;
+using namespace wordbinary_test;
+
+class WordBinaryReaderTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readFixture_givesRangeText_data();
+    void readFixture_givesRangeText();
+    void readCommon_numbersTableRows();
+    void readPicture_attachesPngToItsRow();
+    void readBrokenFile_failsWithDetail_data();
+    void readBrokenFile_failsWithDetail();
+    void readEveryPrefix_neverCrashes_data();
+    void readEveryPrefix_neverCrashes();
+    void readMutatedBytes_neverCrashes_data();
+    void readMutatedBytes_neverCrashes();
+};
+
+void WordBinaryReaderTest::readFixture_givesRangeText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("common") << "doc_common.doc"
+                            << QString::fromUtf8("Alpha beta, gamma\rПривет мир 你好 مرحبا\r"
+                                                 "A1\tB1\tC1\rA2\tB2\tC2\rLast line\r");
+    QTest::newRow("picture") << "doc_picture.doc"
+                             << "Before\rRed  box\rAfter\r";
+    QTest::newRow("hyperlink and page fields") << "doc_field.doc"
+                                               << "See Example link here\rPage 1\r";
+    QTest::newRow("line break") << "doc_linebreak.doc"
+                                << "First half\rsecond half\rNext\r";
+    QTest::newRow("8-bit pieces, footnote story left out")
+        << "doc_compressed.doc" << QString::fromUtf8("Quotes “hi” café – €5\rMixed Ωmega\rPlain end\r");
+    QTest::newRow("unicode") << "doc_unicode.doc"
+                             << QString::fromUtf8("Alpha beta, gamma\rПривет мир 你好 مرحبا\rLast line\r");
+    QTest::newRow("nested fields and special characters")
+        << "doc_fields.doc"
+        << QString::fromUtf8("Link and outer inner end.\rNon-breaking optional\u00a0nbsp\r"
+                             "Before page\rAfter page\rLine\rbreak\r");
+    QTest::newRow("table without paragraph properties") << "doc_table_noprops.doc"
+                                                        << "Intro\rA1\tB1\rA2\tB2\rOutro\r";
+}
+
+void WordBinaryReaderTest::readFixture_givesRangeText()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    const ReadResult result = readWordBinary(fixture(file));
+    QVERIFY2(result, qPrintable(result.detail));
+    QCOMPARE(visible(rangeText(result.content)), visible(expected));
+}
+
+void WordBinaryReaderTest::readCommon_numbersTableRows()
+{
+    const ReadResult result = readWordBinary(fixture(QStringLiteral("doc_common.doc")));
+    QVERIFY(result);
+    QList<int> tables;
+    for (const auto &row : result.content.rows)
+        tables << row.table;
+    QCOMPARE(tables, (QList<int> { 0, 0, 1, 1, 0 }));
+}
+
+void WordBinaryReaderTest::readPicture_attachesPngToItsRow()
+{
+    const ReadResult result = readWordBinary(fixture(QStringLiteral("doc_picture.doc")));
+    QVERIFY(result);
+    QCOMPARE(result.content.rows.size(), 3);
+    QVERIFY(result.content.rows[0].pictures.isEmpty());
+    QCOMPARE(result.content.rows[1].pictures.size(), 1);
+    const platform::Picture &picture = result.content.rows[1].pictures.first();
+    QCOMPARE(picture.mimeType, QStringLiteral("image/png"));
+    QCOMPARE(picture.width, 4);
+    QCOMPARE(picture.height, 3);
+    QVERIFY(picture.data.startsWith("\x89PNG"));
+}
+
+void WordBinaryReaderTest::readBrokenFile_failsWithDetail_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ReadStatus>("status");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("FAT loop") << fixture("cfb_fat_loop.doc") << ReadStatus::Damaged
+                              << "sector chain of stream 'WordDocument' loops at sector";
+    QTest::newRow("sector beyond the FAT")
+        << fixture("cfb_sector_out_of_range.doc") << ReadStatus::Damaged << "points at sector 16777200";
+    QTest::newRow("sector shift") << fixture("cfb_bad_shift.doc") << ReadStatus::Damaged
+                                  << "sector shift 10, expected 9 or 12";
+    QTest::newRow("directory cycle") << fixture("cfb_dir_cycle.doc") << ReadStatus::Damaged
+                                     << "directory tree loops at entry";
+    QTest::newRow("FAT count") << fixture("cfb_fat_count.doc") << ReadStatus::Damaged
+                               << "header names 5000 allocation-table sectors";
+    QTest::newRow("truncated") << fixture("doc_truncated.doc") << ReadStatus::Damaged << "";
+    QTest::newRow("encrypted") << fixture("doc_encrypted.doc") << ReadStatus::Encrypted << "password-protected";
+    QTest::newRow("encrypted OOXML") << fixture("cfb_encrypted_ooxml.cfb") << ReadStatus::Encrypted
+                                     << "password-protected";
+    QTest::newRow("Word 95") << fixture("doc_word95.doc") << ReadStatus::Unsupported << "older than Word 97";
+    QTest::newRow("no table stream") << fixture("doc_no_table.doc") << ReadStatus::Unsupported
+                                     << "no table stream '1Table'";
+    QTest::newRow("other compound file") << fixture("cfb_not_word.cfb") << ReadStatus::Unsupported
+                                         << "not a Word document";
+    QTest::newRow("not a compound file") << fixture("rtf_common.rtf") << ReadStatus::Unsupported
+                                         << "not a compound file";
+    QTest::newRow("empty") << QByteArray() << ReadStatus::Unsupported << "not a compound file";
+}
+
+void WordBinaryReaderTest::readBrokenFile_failsWithDetail()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ReadStatus, status);
+    QFETCH(QString, detail);
+    QVERIFY(!bytes.isNull() || QTest::currentDataTag() == QByteArray("empty"));
+    const ReadResult result = readWordBinary(bytes);
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.detail.contains(detail), qPrintable(result.detail));
+    QVERIFY(!result.detail.isEmpty());
+}
+
+void WordBinaryReaderTest::readEveryPrefix_neverCrashes_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *name : { "doc_common.doc", "doc_picture.doc", "doc_fields.doc" })
+        QTest::newRow(name) << name;
+}
+
+void WordBinaryReaderTest::readEveryPrefix_neverCrashes()
+{
+    QFETCH(QString, file);
+    const QByteArray bytes = fixture(file);
+    QVERIFY(!bytes.isEmpty());
+    // At most about 2,000 prefixes per file; the step keeps the run short.
+    const qsizetype step = qMax<qsizetype>(1, bytes.size() / 2000);
+    for (qsizetype length = 0; length < bytes.size(); length += step) {
+        const ReadResult result = readWordBinary(bytes.first(length));
+        if (result)
+            QVERIFY(rangeText(result.content).size() <= bytes.size());
+        else
+            QVERIFY(!result.detail.isEmpty());
+    }
+}
+
+void WordBinaryReaderTest::readMutatedBytes_neverCrashes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("common") << "doc_common.doc";
+    QTest::newRow("picture") << "doc_picture.doc";
+}
+
+void WordBinaryReaderTest::readMutatedBytes_neverCrashes()
+{
+    QFETCH(QString, file);
+    const QByteArray good = fixture(file);
+    QVERIFY(!good.isEmpty());
+    QRandomGenerator random(20240607);
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray bytes = good;
+        const int changes = 1 + random.bounded(4);
+        for (int i = 0; i < changes; ++i) {
+            const qsizetype at = random.bounded(bytes.size());
+            // Half the changes write an extreme value, which hits sizes and sector numbers hardest.
+            bytes[at] = static_cast<char>(random.bounded(2) ? random.bounded(256) : 0xFF);
+        }
+        const ReadResult result = readWordBinary(bytes);
+        QVERIFY(result || !result.detail.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(WordBinaryReaderTest)
+#include "WordBinaryReaderTest.moc"
