@@ -3,6 +3,7 @@
 #include "servers/word/rtf/RtfCodePage.h"
 #include "servers/word/rtf/RtfTokenizer.h"
 #include "servers/word/content/WordBinaryContentBuilder.h"
+#include "servers/word/content/Hex.h"
 #include "servers/word/content/WordBinaryPictures.h"
 
 #include <QSet>
@@ -411,7 +412,7 @@ void RtfDocument::text(QByteArrayView bytes)
     if (destination != Destination::Picture || m_pictureTooLarge)
         return;
     for (char c : bytes) {
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+        if (hexDigitValue(c) >= 0)
             m_pictureHex.append(c);
     }
     if (m_pictureHex.size() > 2 * limits::kMaxPictureBytes)

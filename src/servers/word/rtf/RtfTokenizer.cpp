@@ -1,5 +1,7 @@
 #include "servers/word/rtf/RtfTokenizer.h"
 
+#include "servers/word/content/Hex.h"
+
 #include <QString>
 
 #include <limits>
@@ -16,17 +18,6 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -86,8 +77,8 @@ RtfToken RtfTokenizer::controlWord()
         token.kind = RtfToken::Kind::ControlSymbol;
         token.word = m_input.sliced(m_offset - 1, 1);
         if (first == '\'') {
-            const int high = m_offset < m_input.size() ? hexValue(m_input[m_offset]) : -1;
-            const int low = m_offset + 1 < m_input.size() ? hexValue(m_input[m_offset + 1]) : -1;
+            const int high = m_offset < m_input.size() ? hexDigitValue(m_input[m_offset]) : -1;
+            const int low = m_offset + 1 < m_input.size() ? hexDigitValue(m_input[m_offset + 1]) : -1;
             if (high < 0 || low < 0)
                 return fail(QStringLiteral("\\' without two hexadecimal digits at byte %1").arg(start));
             token.hexByte = static_cast<quint8>(high * 16 + low);
