@@ -1,10 +1,11 @@
 #include "servers/word/odf/OdtReader.h"
 
 #include "servers/word/content/ContentBuilder.h"
-#include "servers/word/package/PackagePaths.h"
 #include "servers/word/content/PictureProbe.h"
+#include "servers/word/package/PackagePaths.h"
 #include "servers/word/package/QualifiedNames.h"
 #include "servers/word/package/XmlPart.h"
+#include "servers/word/package/XmlWalk.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,11 +104,12 @@ int clampedCount(const char *value)
     return static_cast<int>(std::clamp<long>(count, 1, kMaxRepeat));
 }
 
-class OdtWalk final
+class OdtWalk final : public XmlWalk<OdtWalk, Tag>
 {
 public:
     OdtWalk(ZipPackage &package, bool withPictures)
-        : m_package(package)
+        : XmlWalk(QString::fromUtf8(kContentPart.data(), static_cast<qsizetype>(kContentPart.size())))
+        , m_package(package)
         , m_withPictures(withPictures)
         , m_names({
               { "urn:oasis:names:tc:opendocument:xmlns:office:1.0", kOffice },
@@ -121,43 +123,24 @@ public:
     ReadResult run();
 
 private:
-    struct Frame
-    {
-        pugi::xml_node node;
-        pugi::xml_node next;
-        Tag tag;
-        int repeat; // table rows: how many times the row stands
-    };
+    friend XmlWalk;
 
     void enter(pugi::xml_node node);
+    bool again(Frame &frame);
     void leave(const Frame &frame);
     void characters(std::string_view text);
     void frame(pugi::xml_node node);
     bool picture(pugi::xml_node image);
-    void pushFrame(pugi::xml_node node, Tag tag, int repeat = 1);
 
     ZipPackage &m_package;
     bool m_withPictures;
     QualifiedNames m_names;
     ContentBuilder m_builder;
-    ReadResult m_failure;
-    std::vector<Frame> m_stack;
     std::vector<pugi::xml_node> m_pending; // frames' text read after the anchoring paragraph
     std::vector<int> m_coveredLeft; // per open table: covered cells that are a span's rest
     bool m_afterSpace = true; // white space collapses; none at a paragraph's start
     int m_pictures = 0;
 };
-
-void OdtWalk::pushFrame(pugi::xml_node node, Tag tag, int repeat)
-{
-    if (static_cast<int>(m_stack.size()) >= limits::kMaxNesting) {
-        m_failure = ReadResult::failure(ReadStatus::LimitExceeded,
-            QStringLiteral("the part \"content.xml\" nests elements more than %1 levels deep")
-                .arg(limits::kMaxNesting));
-        return;
-    }
-    m_stack.push_back(Frame { node, node.first_child(), tag, repeat });
-}
 
 void OdtWalk::characters(std::string_view text)
 {
@@ -185,17 +168,19 @@ void OdtWalk::characters(std::string_view text)
 
 bool OdtWalk::picture(pugi::xml_node image)
 {
+    if (failed())
+        return true;
     const std::string target = resolvePartTarget({}, m_names.attribute(image, kXlink, "href"));
     if (target.empty() || !m_package.contains(target))
         return false;
     if (++m_pictures > limits::kMaxPictures) {
-        m_failure = ReadResult::failure(ReadStatus::LimitExceeded,
-            QStringLiteral("the document has more than %1 pictures").arg(limits::kMaxPictures));
+        fail(ReadResult::failure(ReadStatus::LimitExceeded,
+            QStringLiteral("the document has more than %1 pictures").arg(limits::kMaxPictures)));
         return true;
     }
     QByteArray bytes;
     if (ReadResult read = m_package.read(target, bytes, limits::kMaxPictureBytes); !read) {
-        m_failure = std::move(read);
+        fail(std::move(read));
         return true;
     }
     std::optional<platform::Picture> probed = probePicture(std::move(bytes));
@@ -222,8 +207,8 @@ void OdtWalk::frame(pugi::xml_node node)
         } else if (local == "text-box") {
             if (m_builder.inParagraph())
                 m_pending.push_back(child);
-            else
-                pushFrame(child, Tag::Other);
+            else if (!push(child, Tag::Other))
+                return;
         }
     }
 }
@@ -269,7 +254,7 @@ void OdtWalk::enter(pugi::xml_node node)
         if (!m_coveredLeft.empty())
             m_coveredLeft.back() = 0;
         m_builder.beginRow();
-        pushFrame(node, tag, clampedCount(m_names.attribute(node, kTable, "number-rows-repeated")));
+        push(node, tag, clampedCount(m_names.attribute(node, kTable, "number-rows-repeated")));
         return;
     case Tag::CoveredCell: {
         // A covered cell that is the rest of a cell spanning columns is part of that cell (one
@@ -290,7 +275,7 @@ void OdtWalk::enter(pugi::xml_node node)
         if (!m_coveredLeft.empty())
             m_coveredLeft.back() = clampedCount(m_names.attribute(node, kTable, "number-columns-spanned")) - 1;
         m_builder.beginCell();
-        pushFrame(node, tag, clampedCount(m_names.attribute(node, kTable, "number-columns-repeated")));
+        push(node, tag, clampedCount(m_names.attribute(node, kTable, "number-columns-repeated")));
         return;
     case Tag::Frame: frame(node); return;
     case Tag::Image:
@@ -306,7 +291,21 @@ void OdtWalk::enter(pugi::xml_node node)
         break;
     case Tag::Other: break;
     }
-    pushFrame(node, tag);
+    push(node, tag);
+}
+
+bool OdtWalk::again(Frame &frame)
+{
+    if (frame.tag != Tag::Row || frame.repeat <= 1)
+        return false;
+    // Read the repeated row again from its first cell.
+    m_builder.endRow();
+    --frame.repeat;
+    frame.next = frame.node.first_child();
+    if (!m_coveredLeft.empty())
+        m_coveredLeft.back() = 0;
+    m_builder.beginRow();
+    return true;
 }
 
 void OdtWalk::leave(const Frame &frame)
@@ -318,7 +317,8 @@ void OdtWalk::leave(const Frame &frame)
             std::vector<pugi::xml_node> boxes;
             boxes.swap(m_pending);
             for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
-                pushFrame(*it, Tag::Other);
+                if (!push(*it, Tag::Other))
+                    return;
         }
         break;
     case Tag::Table:
@@ -341,13 +341,10 @@ void OdtWalk::leave(const Frame &frame)
 
 ReadResult OdtWalk::run()
 {
-    QByteArray bytes;
-    if (ReadResult read = m_package.read(kContentPart, bytes); !read)
+    XmlPart xml;
+    if (ReadResult read = readXmlPart(m_package, kContentPart, xml, kXmlParseOptions | pugi::parse_ws_pcdata); !read)
         return read;
-    pugi::xml_document xml;
-    if (ReadResult parsed = parseXmlPart(bytes, xml, kContentPart, kXmlParseOptions | pugi::parse_ws_pcdata); !parsed)
-        return parsed;
-    const pugi::xml_node root = xml.document_element();
+    const pugi::xml_node root = xml.root();
     m_names.declare(root);
 
     pugi::xml_node body;
@@ -374,37 +371,7 @@ ReadResult OdtWalk::run()
         return ReadResult::failure(
             ReadStatus::Damaged, QStringLiteral("the part \"content.xml\" has no document text"));
 
-    m_stack.reserve(32);
-    pushFrame(text, Tag::Other);
-    while (!m_stack.empty() && m_failure && m_builder.ok()) {
-        Frame &top = m_stack.back();
-        if (!top.next) {
-            if (top.tag == Tag::Row && top.repeat > 1) {
-                // Read the repeated row again from its first cell.
-                m_builder.endRow();
-                --top.repeat;
-                top.next = top.node.first_child();
-                if (!m_coveredLeft.empty())
-                    m_coveredLeft.back() = 0;
-                m_builder.beginRow();
-                continue;
-            }
-            const Frame done = top;
-            m_stack.pop_back();
-            leave(done);
-            continue;
-        }
-        const pugi::xml_node node = top.next;
-        top.next = node.next_sibling();
-        enter(node);
-    }
-    if (!m_failure)
-        return std::move(m_failure);
-    if (!m_builder.ok())
-        return m_builder.failure();
-    ReadResult result;
-    result.content = m_builder.finish();
-    return result;
+    return walk(text, Tag::Other, m_builder);
 }
 
 } // namespace

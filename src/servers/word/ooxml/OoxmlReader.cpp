@@ -1,14 +1,15 @@
 #include "servers/word/ooxml/OoxmlReader.h"
 
 #include "servers/word/content/ContentBuilder.h"
-#include "servers/word/package/PackagePaths.h"
 #include "servers/word/content/PictureProbe.h"
+#include "servers/word/package/PackagePaths.h"
 #include "servers/word/package/QualifiedNames.h"
 #include "servers/word/package/XmlPart.h"
+#include "servers/word/package/XmlWalk.h"
 
 #include <cstdlib>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -100,13 +101,10 @@ using Relationships = std::unordered_map<std::string, std::string>;
 ReadResult readRelationships(ZipPackage &package, std::string_view relsPart, std::string_view baseFolder,
     Relationships &out, std::string *officeDocument = nullptr)
 {
-    QByteArray bytes;
-    if (ReadResult read = package.read(relsPart, bytes); !read)
+    XmlPart xml;
+    if (ReadResult read = readXmlPart(package, relsPart, xml); !read)
         return read;
-    pugi::xml_document xml;
-    if (ReadResult parsed = parseXmlPart(bytes, xml, relsPart); !parsed)
-        return parsed;
-    for (pugi::xml_node rel = xml.document_element().first_child(); rel; rel = rel.next_sibling()) {
+    for (pugi::xml_node rel = xml.root().first_child(); rel; rel = rel.next_sibling()) {
         if (rel.type() != pugi::node_element || !endsWith(rel.name(), "Relationship"))
             continue;
         if (std::string_view(rel.attribute("TargetMode").value()) == "External")
@@ -132,11 +130,12 @@ std::string contentTypeOf(pugi::xml_node types, std::string_view partName)
     return {};
 }
 
-class OoxmlWalk final
+class OoxmlWalk final : public XmlWalk<OoxmlWalk, Tag>
 {
 public:
     OoxmlWalk(ZipPackage &package, bool withPictures, std::string mainPart)
-        : m_package(package)
+        : XmlWalk(qs(mainPart))
+        , m_package(package)
         , m_withPictures(withPictures)
         , m_mainPart(std::move(mainPart))
         , m_names(documentNames())
@@ -145,29 +144,22 @@ public:
     ReadResult run();
 
 private:
-    struct Frame
-    {
-        pugi::xml_node node;
-        pugi::xml_node next; // the next child to enter
-        Tag tag;
-    };
+    friend XmlWalk;
 
     Tag classify(pugi::xml_node node, int &ns, std::string_view &local);
     void enter(pugi::xml_node node);
+    bool again(Frame &) { return false; }
     void leave(const Frame &frame);
     bool textSuppressed() const { return m_openFieldCodes > 0; }
     void appendText(pugi::xml_node textElement);
     void fieldChar(pugi::xml_node node);
     void picture(const char *relationshipId);
-    bool pushFrame(pugi::xml_node node, Tag tag);
 
     ZipPackage &m_package;
     bool m_withPictures;
     std::string m_mainPart;
     QualifiedNames m_names;
     ContentBuilder m_builder;
-    ReadResult m_failure;
-    std::vector<Frame> m_stack;
     std::vector<pugi::xml_node> m_pendingTextBoxes; // read after the paragraph that anchors them
     std::vector<bool> m_fields; // open complex fields: true once past "separate"
     int m_openFieldCodes = 0;
@@ -186,19 +178,6 @@ Tag OoxmlWalk::classify(pugi::xml_node node, int &ns, std::string_view &local)
     const auto &tags = mainTags();
     const auto found = tags.find(local);
     return found == tags.end() ? Tag::Other : found->second;
-}
-
-bool OoxmlWalk::pushFrame(pugi::xml_node node, Tag tag)
-{
-    if (static_cast<int>(m_stack.size()) >= limits::kMaxNesting) {
-        m_failure = ReadResult::failure(ReadStatus::LimitExceeded,
-            QStringLiteral("the part \"%1\" nests elements more than %2 levels deep")
-                .arg(qs(m_mainPart))
-                .arg(limits::kMaxNesting));
-        return false;
-    }
-    m_stack.push_back(Frame { node, node.first_child(), tag });
-    return true;
 }
 
 void OoxmlWalk::appendText(pugi::xml_node textElement)
@@ -235,20 +214,20 @@ void OoxmlWalk::fieldChar(pugi::xml_node node)
 
 void OoxmlWalk::picture(const char *relationshipId)
 {
-    if (!m_withPictures || !m_failure || textSuppressed())
+    if (!m_withPictures || failed() || textSuppressed())
         return;
     const auto found = m_relationships.find(relationshipId);
     // A picture whose part is missing shows as nothing; the text is still worth having.
     if (found == m_relationships.end() || !m_package.contains(found->second))
         return;
     if (++m_pictures > limits::kMaxPictures) {
-        m_failure = ReadResult::failure(ReadStatus::LimitExceeded,
-            QStringLiteral("the document has more than %1 pictures").arg(limits::kMaxPictures));
+        fail(ReadResult::failure(ReadStatus::LimitExceeded,
+            QStringLiteral("the document has more than %1 pictures").arg(limits::kMaxPictures)));
         return;
     }
     QByteArray bytes;
     if (ReadResult read = m_package.read(found->second, bytes, limits::kMaxPictureBytes); !read) {
-        m_failure = std::move(read);
+        fail(std::move(read));
         return;
     }
     if (std::optional<platform::Picture> probed = probePicture(std::move(bytes)))
@@ -257,6 +236,8 @@ void OoxmlWalk::picture(const char *relationshipId)
 
 void OoxmlWalk::enter(pugi::xml_node node)
 {
+    if (node.type() != pugi::node_element)
+        return;
     int ns = QualifiedNames::kUnknown;
     std::string_view local;
     const Tag tag = classify(node, ns, local);
@@ -316,7 +297,7 @@ void OoxmlWalk::enter(pugi::xml_node node)
         }
         break;
     }
-    pushFrame(node, tag);
+    push(node, tag);
 }
 
 void OoxmlWalk::leave(const Frame &frame)
@@ -329,7 +310,7 @@ void OoxmlWalk::leave(const Frame &frame)
             boxes.swap(m_pendingTextBoxes);
             // The stack is last-in first-out: push in reverse to read the boxes in document order.
             for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
-                if (!pushFrame(*it, Tag::TextBox))
+                if (!push(*it, Tag::TextBox))
                     return;
         }
         break;
@@ -342,14 +323,11 @@ void OoxmlWalk::leave(const Frame &frame)
 
 ReadResult OoxmlWalk::run()
 {
-    QByteArray bytes;
-    if (ReadResult read = m_package.read(m_mainPart, bytes); !read)
+    XmlPart xml;
+    if (ReadResult read = readXmlPart(m_package, m_mainPart, xml, kXmlParseOptions | pugi::parse_ws_pcdata_single);
+        !read)
         return read;
-    pugi::xml_document xml;
-    if (ReadResult parsed = parseXmlPart(bytes, xml, m_mainPart, kXmlParseOptions | pugi::parse_ws_pcdata_single);
-        !parsed)
-        return parsed;
-    const pugi::xml_node root = xml.document_element();
+    const pugi::xml_node root = xml.root();
     m_names.declare(root);
 
     if (m_withPictures) {
@@ -375,28 +353,7 @@ ReadResult OoxmlWalk::run()
         return ReadResult::failure(
             ReadStatus::Damaged, QStringLiteral("the part \"%1\" has no document body").arg(qs(m_mainPart)));
 
-    m_stack.reserve(32);
-    m_stack.push_back(Frame { body, body.first_child(), Tag::Other });
-    while (!m_stack.empty() && m_failure && m_builder.ok()) {
-        Frame &top = m_stack.back();
-        if (!top.next) {
-            const Frame done = top;
-            m_stack.pop_back();
-            leave(done);
-            continue;
-        }
-        const pugi::xml_node node = top.next;
-        top.next = node.next_sibling();
-        if (node.type() == pugi::node_element)
-            enter(node);
-    }
-    if (!m_failure)
-        return std::move(m_failure);
-    if (!m_builder.ok())
-        return m_builder.failure();
-    ReadResult result;
-    result.content = m_builder.finish();
-    return result;
+    return walk(body, Tag::Other, m_builder);
 }
 
 } // namespace
@@ -420,13 +377,10 @@ ReadResult readOoxml(ZipPackage &package, bool withPictures)
         return ReadResult::failure(
             ReadStatus::Damaged, QStringLiteral("the main document part \"%1\" is missing").arg(qs(mainPart)));
 
-    QByteArray typesBytes;
-    if (ReadResult read = package.read(kContentTypesPart, typesBytes); !read)
+    XmlPart types;
+    if (ReadResult read = readXmlPart(package, kContentTypesPart, types); !read)
         return read;
-    pugi::xml_document types;
-    if (ReadResult parsed = parseXmlPart(typesBytes, types, kContentTypesPart); !parsed)
-        return parsed;
-    const std::string type = contentTypeOf(types.document_element(), mainPart);
+    const std::string type = contentTypeOf(types.root(), mainPart);
     if (type.find("spreadsheetml") != std::string::npos)
         return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a spreadsheet workbook"));
     if (type.find("presentationml") != std::string::npos)

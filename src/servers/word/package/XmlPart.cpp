@@ -27,4 +27,11 @@ ReadResult parseXmlPart(QByteArray &bytes, pugi::xml_document &document, std::st
     return {};
 }
 
+ReadResult readXmlPart(ZipPackage &package, std::string_view partName, XmlPart &part, unsigned options)
+{
+    if (ReadResult read = package.read(partName, part.bytes); !read)
+        return read;
+    return parseXmlPart(part.bytes, part.document, partName, options);
+}
+
 } // namespace servers::word

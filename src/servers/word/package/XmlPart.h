@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servers/word/content/ReadResult.h"
+#include "servers/word/package/ZipPackage.h"
 
 #include <QByteArray>
 
@@ -20,5 +21,18 @@ inline constexpr unsigned kXmlParseOptions
 // Unsupported on a DOCTYPE, which OOXML and ODF packages never carry.
 ReadResult parseXmlPart(
     QByteArray &bytes, pugi::xml_document &document, std::string_view partName, unsigned options = kXmlParseOptions);
+
+// One part of a package and the XML parsed from it; the document points into bytes.
+struct XmlPart
+{
+    QByteArray bytes;
+    pugi::xml_document document;
+
+    pugi::xml_node root() const { return document.document_element(); }
+};
+
+// Reads the part from the package (within limits::kMaxPartBytes) and parses it as parseXmlPart does.
+ReadResult readXmlPart(
+    ZipPackage &package, std::string_view partName, XmlPart &part, unsigned options = kXmlParseOptions);
 
 } // namespace servers::word
