@@ -30,10 +30,26 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         QTreeWidget::keyPressEvent(event);
 }
 
+void FileListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTreeWidget::currentChanged(current, previous);
+    if (current.isValid() && !m_buttonDown && isVisible())
+        scrollTo(current);
+}
+
+void FileListView::mousePressEvent(QMouseEvent *event)
+{
+    m_buttonDown = true;
+    QTreeWidget::mousePressEvent(event);
+    m_currentAtPress = currentIndex();
+}
+
 void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);
-    emit doubleClicked();
+    // Only the primary button removes a row; the other buttons' double-clicks do nothing here.
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
 }
 
 void FileListView::mouseMoveEvent(QMouseEvent *event)
@@ -45,6 +61,10 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
 void FileListView::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseReleaseEvent(event);
+    m_buttonDown = event->buttons() != Qt::NoButton;
+    // A click shows the clicked row whole; after a drag the row stays where the exchanges left it.
+    if (!m_buttonDown && currentIndex().isValid() && currentIndex() == m_currentAtPress)
+        scrollTo(currentIndex());
     emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMimeData>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 #include <functional>
@@ -9,7 +10,9 @@ namespace app {
 
 // ListView1: the file list's widget. It hands its input events to the main window's handlers
 // (key, double-click, pointer moves and releases, and drops from the file manager) and otherwise
-// keeps the list's own behaviour.
+// keeps the list's own behaviour. Its timed scrolling at the edges is off (rows dragged by the
+// window scroll only by an exchange); the current row is still kept in view when keys or a click
+// move it.
 class FileListView final : public QTreeWidget
 {
     Q_OBJECT
@@ -31,12 +34,20 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+
+private:
+    // A button is down on the rows: the window's drag reordering decides what scrolls.
+    bool m_buttonDown = false;
+    // The current row as the press left it; a release on the same one scrolls it into view.
+    QPersistentModelIndex m_currentAtPress;
 };
 
 } // namespace app

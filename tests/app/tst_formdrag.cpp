@@ -1,6 +1,8 @@
 #include "FormFixture.h"
 
 #include <QHeaderView>
+#include <QHash>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -150,6 +152,95 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(PARAGRID_ASSETS_DIR "/drag.ico"), start.path(QStringLiteral("drag.ico"))));
         start.run(QStringLiteral("press 2"), Qt::LeftButton);
         QCOMPARE(start.rows()->cursor().shape(), Qt::BitmapCursor);
+    }
+    void keysAndClicks_keepCurrentRowInView_data()
+    {
+        QTest::addColumn<QString>("keys"); // key names, or "type TEXT" for type-ahead
+        QTest::addColumn<int>("current");
+
+        QTest::newRow("End") << "End" << 60;
+        QTest::newRow("Page Down twice") << "PageDown PageDown" << 0;
+        QTest::newRow("Down 20 times") << QString("Down ").repeated(20) << 21;
+        QTest::newRow("End then Home") << "End Home" << 1;
+        QTest::newRow("type-ahead") << "type z" << 60;
+    }
+
+    void keysAndClicks_keepCurrentRowInView()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, current);
+
+        Start start({});
+        QStringList rows;
+        for (int i = 1; i < 60; ++i)
+            rows << QStringLiteral("/docs/%1.doc").arg(i, 2, 10, QLatin1Char('0'));
+        rows << QStringLiteral("zeta.doc");
+        start.form->fileList().appendAll(rows);
+        start.form->fileList().select(1);
+        QTreeWidget *list = start.form->ListView1;
+        const QStringList steps = keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (steps.at(i) == QLatin1String("type")) {
+                QTest::keyClicks(list, steps.at(++i));
+                continue;
+            }
+            static const QHash<QString, Qt::Key> keyNamed { { "End", Qt::Key_End }, { "Home", Qt::Key_Home },
+                { "PageDown", Qt::Key_PageDown }, { "Down", Qt::Key_Down } };
+            QTest::keyClick(list, keyNamed.value(steps.at(i)));
+        }
+        if (current > 0)
+            QCOMPARE(start.form->fileList().selectedPosition(), current);
+        const QRect row = list->visualItemRect(list->currentItem());
+        QVERIFY2(start.rows()->rect().contains(row),
+            qPrintable(QStringLiteral("row %1 at y %2 of %3")
+                           .arg(list->currentIndex().row() + 1)
+                           .arg(row.y())
+                           .arg(start.rows()->height())));
+        // Delete removes the row the user sees selected.
+        const QString shown = list->currentItem()->text(0);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QVERIFY(!start.form->fileList().texts().contains(shown));
+    }
+
+    void clickOnPartlyHiddenRow_showsItWhole_dragDoesNotScroll()
+    {
+        Start start({});
+        start.form->fileList().appendAll(paths("abcdefghijklmnopqrst"));
+        QTreeWidget *list = start.form->ListView1;
+        const auto lastVisible = [&] { return list->itemAt(20, start.rows()->height() - 2); };
+        QTreeWidgetItem *partly = lastVisible();
+        QVERIFY(list->visualItemRect(partly).bottom() >= start.rows()->height());
+        const int partlyRow = list->indexOfTopLevelItem(partly) + 1;
+
+        // Dragging row 2 onto it exchanges without scrolling (the pointer is between the edges).
+        start.run(QStringLiteral("press 2; move %1; release").arg(partlyRow), Qt::LeftButton);
+        QCOMPARE(start.form->fileList().selectedPosition(), partlyRow);
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+
+        start.run(QStringLiteral("click %1").arg(partlyRow), Qt::LeftButton);
+        QVERIFY(start.rows()->rect().contains(list->visualItemRect(partly)));
+    }
+
+    void doubleClick_onlyThePrimaryButtonRemoves_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("left") << int(Qt::LeftButton) << paths("ac");
+        QTest::newRow("right") << int(Qt::RightButton) << paths("abc");
+        QTest::newRow("middle") << int(Qt::MiddleButton) << paths("abc");
+    }
+
+    void doubleClick_onlyThePrimaryButtonRemoves()
+    {
+        QFETCH(int, button);
+        QFETCH(QStringList, expected);
+        Start start({});
+        start.form->fileList().appendAll(paths("abc"));
+        start.form->fileList().select(2);
+        const QPoint at = start.pointOver(QStringLiteral("2"));
+        QTest::mouseClick(start.rows(), Qt::MouseButton(button), {}, at);
+        QTest::mouseDClick(start.rows(), Qt::MouseButton(button), {}, at);
+        QCOMPARE(start.form->fileList().texts(), expected);
     }
 };
 
