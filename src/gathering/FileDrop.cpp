@@ -54,6 +54,16 @@ void appendTree(filelist::FileList &list, QString folder, platform::EventPump &p
     }
 }
 
+// A folder counts as one when a listing of its parent would find it (so not a hidden one) and it is
+// a directory; anything else, a hidden folder included, is a row like a file.
+bool isListedFolder(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return !name.startsWith(QLatin1Char('.')) && QFileInfo(path).isDir();
+}
+
 } // namespace
 
 bool acceptsDrop(const QMimeData *data)
@@ -63,11 +73,16 @@ bool acceptsDrop(const QMimeData *data)
 
 void dropFiles(filelist::FileList &list, const QMimeData *data, platform::EventPump &pump)
 {
+    addDroppedPaths(list, localPaths(data), pump);
+}
+
+void addDroppedPaths(filelist::FileList &list, const QStringList &paths, platform::EventPump &pump)
+{
     // Strictly one entry after the other, each folder with a scan of its own.
-    for (const QString &path : localPaths(data)) {
+    for (const QString &path : paths) {
         if (pump.stopRequested())
             return;
-        if (QFileInfo(path).isDir())
+        if (isListedFolder(path))
             appendTree(list, path, pump);
         else
             list.append(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
@@ -37,6 +38,10 @@ bool acceptsDrop(const QMimeData *data);
 // Appends the dropped entries in order: a folder adds every file of its tree except names beginning
 // with "~", anything else is appended as it is. Data without local files adds nothing.
 void dropFiles(filelist::FileList &list, const QMimeData *data, platform::EventPump &pump);
+
+// The work of a drop on paths given in order: a folder (one a listing shows, so not a hidden one)
+// adds every file of its tree except names beginning with "~"; anything else is appended as it is.
+void addDroppedPaths(filelist::FileList &list, const QStringList &paths, platform::EventPump &pump);
 
 // "Load Sample/Example Files": appends every file of the Samples folder in the program folder, then
 // offers to open that folder. Failures show the error box of PushButton7_Click.

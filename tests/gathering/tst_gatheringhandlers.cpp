@@ -253,6 +253,8 @@ void GatheringHandlersTest::drop_data()
                                  << QStringList { "/A/a.doc", "/A/S/s.doc", "/B/b.doc" };
     QTest::newRow("file and folder") << QStringList { "f.doc", "D/d.doc" } << QStringList { "/f.doc", "/D" }
                                      << QStringList { "/f.doc", "/D/d.doc" };
+    QTest::newRow("hidden folder is one row")
+        << QStringList { ".h/d.doc", ".h/S/e.doc" } << QStringList { "/.h", "/.h/" } << QStringList { "/.h", "/.h/" };
     QTest::newRow("empty folder") << QStringList { "E/" } << QStringList { "/E" } << QStringList();
     QTest::newRow("missing path kept as it is")
         << QStringList() << QStringList { "/gone.doc" } << QStringList { "/gone.doc" };
