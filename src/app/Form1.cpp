@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
@@ -57,13 +58,18 @@ void whiteBackground(QWidget *widget)
     widget->setAutoFillBackground(true);
 }
 
+// A picture in icons/ beside the program overrides the one built into it.
+QString picturePath(const QString &programFolder, const QString &name)
+{
+    const QString beside = programFolder + QStringLiteral("/icons/") + name;
+    return QFileInfo::exists(beside) ? beside : QStringLiteral(":/paragrid/icons/") + name;
+}
+
 QIcon programIcon(const QString &programFolder)
 {
     QIcon icon;
     for (int size : { 32, 48, 128, 256 })
-        icon.addFile(programFolder + QStringLiteral("/icons/paragrid-%1.png").arg(size), QSize(size, size));
-    if (icon.isNull())
-        icon = QIcon(QStringLiteral(":/paragrid/icons/paragrid-256.png"));
+        icon.addFile(picturePath(programFolder, QStringLiteral("paragrid-%1.png").arg(size)), QSize(size, size));
     return icon;
 }
 
@@ -167,17 +173,16 @@ void Form1::buildControls()
           };
     const auto makeArrowButton
         = [this, &buttonFont](const char *name, const QString &caption, const QString &picture, int left, int top) {
-              auto *button = new PictureButton(QIcon(m_deps.programFolder + picture), caption, this);
+              auto *button = new PictureButton(QIcon(picturePath(m_deps.programFolder, picture)), caption, this);
               button->setObjectName(QLatin1String(name));
               button->setFont(buttonFont);
               place(button, left, top, 855, 1200);
               whiteBackground(button);
               return button;
           };
-    PushButton3
-        = makeArrowButton("PushButton3", QStringLiteral("Move Up"), QStringLiteral("/icons/arrow-up.png"), 7065, 120);
-    PushButton5 = makeArrowButton(
-        "PushButton5", QStringLiteral("Move Down"), QStringLiteral("/icons/arrow-down.png"), 7065, 1440);
+    PushButton3 = makeArrowButton("PushButton3", QStringLiteral("Move Up"), QStringLiteral("arrow-up.png"), 7065, 120);
+    PushButton5
+        = makeArrowButton("PushButton5", QStringLiteral("Move Down"), QStringLiteral("arrow-down.png"), 7065, 1440);
     PushButton1 = makeButton("PushButton1", QStringLiteral("Add Word File(s)"), 120, 2760, 3840, 405);
     PushButton4 = makeButton("PushButton4", QStringLiteral("Add All File(s) In Folder"), 4080, 2760, 3840, 405);
     PushButton2 = makeButton("PushButton2", QStringLiteral("Start Importing Word Files"), 120, 7860, 7800, 405);

@@ -35,7 +35,13 @@ automation::Variant SkinFramework::invoke(int dispatchId, automation::CallKind k
         const int handle = args.value(0).toInt();
         if (handle < 1 || handle > m_windows.size() || !m_windows.at(handle - 1))
             throw AutomationError(QStringLiteral("The skin cannot be applied: no window with handle %1.").arg(handle));
-        m_windows.at(handle - 1)->setStyleSheet(m_styleSheet);
+        // The window's own controls only: a sheet on the window itself would also style every
+        // window it parents, the splash and the message boxes among them.
+        for (QObject *child : m_windows.at(handle - 1)->children()) {
+            auto *control = qobject_cast<QWidget *>(child);
+            if (control && !control->isWindow())
+                control->setStyleSheet(m_styleSheet);
+        }
         return {};
     }
     case 5: m_switch5 = args.value(0).toBool(); return {};

@@ -10,7 +10,7 @@
 namespace app {
 
 // SkinFramework1: the skin engine, called by dispatch number as the original engine was. A skin file
-// is a Qt style sheet; applying it sets the sheet on the window.
+// is a Qt style sheet; applying it sets the sheet on each of the window's own controls.
 //   1: option flags (32-bit, get/put)   2: load skin (path, section)   3: apply to a window (handle)
 //   5, 10: yes/no switches (put)
 class SkinFramework final

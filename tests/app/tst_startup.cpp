@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/SettingsStore.h"
+#include "app/Splash.h"
 #include "app/StartupSteps.h"
 #include "automation/ClassRegistry.h"
 #include "platform/Clock.h"
@@ -7,9 +8,11 @@
 #include "platform/ScriptedPrompts.h"
 #include "platform/Shell.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -281,7 +284,7 @@ private slots:
         QDir(folder.path()).mkpath(QStringLiteral("x"));
         QFile skin(folder.path() + QStringLiteral("/x/o.cjs"));
         QVERIFY(skin.open(QIODevice::WriteOnly));
-        skin.write("QPushButton { color: navy; }");
+        skin.write("QWidget { background-color: #ff0000; }");
         skin.close();
         Start start(folder.path());
         start.form->Form_Load();
@@ -292,8 +295,36 @@ private slots:
         QCOMPARE(order, (QList<int> { 2, 1, 1, 5, 10, 3 }));
         QCOMPARE(calls.at(0).args.at(1).toString(), QString());
         QCOMPARE(start.form->skinFramework().optionFlags() & 1, 1);
-        QCOMPARE(start.form->styleSheet(), QStringLiteral("QPushButton { color: navy; }"));
         QVERIFY(start.form->palette().color(QPalette::Window) != QColor(Qt::white));
+
+        // The sheet styles the window's controls, not the splash or a box that has the window as
+        // its parent.
+        const auto nearRightEdge
+            = [](QWidget *widget) { return widget->grab().toImage().pixelColor(widget->width() - 3, 3); };
+        QCOMPARE(nearRightEdge(start.form->ProgressBar1), QColor(Qt::red));
+        QCOMPARE(nearRightEdge(start.form->splash()->Check1), QColor(Qt::white));
+        auto *box = new QWidget(start.form.get(), Qt::Dialog);
+        box->setPalette(QPalette(Qt::white));
+        box->setAutoFillBackground(true);
+        box->resize(40, 40);
+        QCOMPARE(nearRightEdge(box), QColor(Qt::white));
+    }
+
+    void arrowPictures_builtInUnlessAFileOverrides()
+    {
+        QTemporaryDir folder;
+        {
+            Start start(folder.path());
+            QCOMPARE(start.form->PushButton3->icon().availableSizes(), QList<QSize> { QSize(32, 32) });
+            QCOMPARE(start.form->PushButton5->icon().availableSizes(), QList<QSize> { QSize(32, 32) });
+        }
+        QDir(folder.path()).mkpath(QStringLiteral("icons"));
+        QImage picture(7, 7, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(folder.path() + QStringLiteral("/icons/arrow-up.png")));
+        Start start(folder.path());
+        QCOMPARE(start.form->PushButton3->icon().availableSizes(), QList<QSize> { QSize(7, 7) });
+        QCOMPARE(start.form->PushButton5->icon().availableSizes(), QList<QSize> { QSize(32, 32) });
     }
 
     void handPointer_needsTheCursorFile()
