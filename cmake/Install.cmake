@@ -6,28 +6,23 @@
 # executable, so QCoreApplication::applicationDirPath() is the program folder even when the program
 # was started through the link.
 #
-# Layout (PREFIX = CMAKE_INSTALL_PREFIX):
-#   program folder   PARAGRID_INSTALL_PROGRAMDIR: /opt/paragrid when the prefix is left at its default
-#                    (/usr/local), otherwise PREFIX/lib/paragrid; an absolute value is used as it is,
-#                    a relative one is taken below PREFIX
+# Layout (PREFIX = CMAKE_INSTALL_PREFIX, or the --prefix given to `cmake --install`):
+#   program folder   PREFIX/lib/paragrid, or PARAGRID_INSTALL_PROGRAMDIR: a relative value is taken
+#                    below PREFIX, an absolute one is used as it is
 #   links            PREFIX/bin/paragrid, PREFIX/bin/paragrid-import
 #   desktop entry    PREFIX/share/applications/paragrid.desktop
 #   icons            PREFIX/share/icons/hicolor/<N>x<N>/apps/paragrid.png (32, 48, 128, 256)
 #   manual page      PREFIX/share/man/man1/paragrid-import.1
 #
-# The folder is chosen when configuring; `cmake --install --prefix P` later moves a relative program
-# folder with the prefix but never an absolute one.
+# Every default path is relative, so a prefix given at install time moves the whole install:
+# `cmake --install build --prefix ~/.local` needs no root and writes nothing outside ~/.local.
 
 include(GNUInstallDirs)
 
-set(PARAGRID_INSTALL_PROGRAMDIR "" CACHE STRING
-  "Program folder: absolute, or relative to CMAKE_INSTALL_PREFIX; empty chooses /opt/paragrid for the default prefix, lib/paragrid otherwise")
-
-if(PARAGRID_INSTALL_PROGRAMDIR)
-  set(paragrid_program_dir "${PARAGRID_INSTALL_PROGRAMDIR}")
-elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr/local")
-  set(paragrid_program_dir "/opt/paragrid")
-else()
+set(PARAGRID_INSTALL_PROGRAMDIR "lib/paragrid" CACHE STRING
+  "Program folder: relative to the install prefix (the default, lib/paragrid), or absolute")
+set(paragrid_program_dir "${PARAGRID_INSTALL_PROGRAMDIR}")
+if(NOT paragrid_program_dir)
   set(paragrid_program_dir "lib/paragrid")
 endif()
 

@@ -1,8 +1,8 @@
 # The Debian package, built by `cpack` from the install rules in Install.cmake:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARAGRID_BUILD_TESTS=OFF
 #   cmake --build build-release && cpack --config build-release/CPackConfig.cmake -B build-release
-# It installs below /usr (links in /usr/bin, menu entry and icons in /usr/share), with the program
-# folder where the build was configured to put it (/opt/paragrid by default).
+# It installs below /usr: the program folder /usr/lib/paragrid (or PARAGRID_INSTALL_PROGRAMDIR), the
+# links in /usr/bin, the menu entry and the icons in /usr/share.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME paragrid)
@@ -16,7 +16,7 @@ imports their text (or text and pictures) into a spreadsheet, one row per line, 
 columns. The result is saved as .xlsx or .csv. paragrid-import does the same without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
-# Stage with DESTDIR so that an absolute program folder (/opt/paragrid) lands in the package too.
+# Stage with DESTDIR so that an absolute PARAGRID_INSTALL_PROGRAMDIR lands in the package too.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 

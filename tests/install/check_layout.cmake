@@ -1,8 +1,15 @@
 # Installs a build tree into a staging folder (DESTDIR) and checks that the program folder holds the
-# executables and every companion file, that the bin/ links resolve into it, and that the desktop
-# files are in place. Usage: cmake -DBUILD_DIR=<build> -DSTAGE=<empty folder> -P check_layout.cmake
+# executables and every companion file, that the bin/ links resolve into it, that the desktop files
+# are in place, and that nothing else was written. With PREFIX, the install is given that prefix as
+# `cmake --install --prefix` (a user's ~/.local): everything must then land below it.
+# Usage: cmake -DBUILD_DIR=<build> -DSTAGE=<empty folder> [-DPREFIX=<absolute path>] -P check_layout.cmake
 cmake_minimum_required(VERSION 3.21)
 include("${BUILD_DIR}/paragrid-install-layout.cmake")
+set(install_options "")
+if(PREFIX)
+  set(PARAGRID_LAYOUT_PREFIX "${PREFIX}")
+  set(install_options --prefix "${PREFIX}")
+endif()
 
 set(failures "")
 macro(fail text)
@@ -11,7 +18,7 @@ endmacro()
 
 file(REMOVE_RECURSE "${STAGE}")
 set(ENV{DESTDIR} "${STAGE}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}"
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" ${install_options}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
@@ -98,6 +105,16 @@ list(REMOVE_ITEM installed ${expected})
 foreach(file IN LISTS installed)
   fail("unexpected file ${file}")
 endforeach()
+# A prefix given at install time holds the whole install.
+if(PREFIX)
+  file(GLOB_RECURSE everything LIST_DIRECTORIES false "${STAGE}/*")
+  foreach(file IN LISTS everything)
+    string(FIND "${file}" "${prefix}/" at)
+    if(NOT at EQUAL 0)
+      fail("${file} is outside the prefix ${PREFIX}")
+    endif()
+  endforeach()
+endif()
 
 if(failures)
   message(FATAL_ERROR "The install is not right:\n${failures}")
