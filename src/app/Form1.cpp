@@ -415,6 +415,11 @@ void Form1::ListView1_OLEDragDrop(const QMimeData *data)
     gathering::dropFiles(m_fileList, data, m_pump);
 }
 
+void Form1::openDocuments(const QStringList &paths)
+{
+    gathering::addDroppedPaths(m_fileList, paths, m_pump);
+}
+
 void Form1::hookPointerEvents()
 {
     using MoveHandler = void (Form1::*)(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint);

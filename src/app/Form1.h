@@ -60,6 +60,9 @@ public:
 
     // The start-up sequence; runs once, before the window is first shown.
     void Form_Load();
+    // Documents given to the program ("Open With", a second start): added as a drop adds them,
+    // folders scanned for every file.
+    void openDocuments(const QStringList &paths);
 
     // The controls, by their given names.
     FileListView *ListView1 = nullptr;

@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/StartupArguments.h"
 #include "automation/ClassRegistry.h"
 #include "platform/Clock.h"
 #include "platform/QtPrompts.h"
@@ -9,16 +10,56 @@
 #include "servers/word/WordServer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 
-// The program takes nothing on its command line: everything it needs is remembered in the settings
-// store or lies beside it.
+#include <cstdio>
+
+namespace {
+
+// Relative paths are taken from the folder the program was started in.
+QStringList absolute(const QStringList &paths)
+{
+    QStringList result;
+    for (const QString &path : paths)
+        result.append(QDir::current().absoluteFilePath(path));
+    return result;
+}
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
+// paragrid [--new-window] [FILE|FOLDER]...: the documents given start in the list.
 int main(int argc, char *argv[])
 {
+    // Help and version answer without a display, before Qt looks for one.
+    const app::StartupArguments early = app::parseStartupArguments(argumentsOf(argc, argv));
+    if (early.help || early.version) {
+        std::fputs(
+            (early.help ? app::startupUsageText() : app::startupVersionText()).toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Paragrid"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     // The process ends with the last window: the main window, or the last result window after it.
     QApplication::setQuitOnLastWindowClosed(true);
+
+    // Qt has taken its own options (-platform, -style, ...) out of argv by now.
+    const app::StartupArguments arguments = app::parseStartupArguments(argumentsOf(argc, argv));
+    if (!arguments.error.isEmpty()) {
+        std::fprintf(stderr, "paragrid: %s\nTry 'paragrid --help' for more information.\n",
+            arguments.error.toLocal8Bit().constData());
+        return 2;
+    }
 
     automation::ClassRegistry &registry = automation::ClassRegistry::global();
     servers::word::registerWordServer(registry);
@@ -37,5 +78,8 @@ int main(int argc, char *argv[])
     if (window.eventPump().stopRequested())
         return 0;
     window.show();
+    // The documents are added once the window shows, so that it can be watched while a folder is scanned.
+    if (!arguments.paths.isEmpty())
+        QTimer::singleShot(0, &window, [&window, paths = absolute(arguments.paths)] { window.openDocuments(paths); });
     return QApplication::exec();
 }
