@@ -16,9 +16,9 @@ HeadlessHost::HeadlessHost(QStringList rows, QSet<int> checkedOptions, QString t
 
 QString HeadlessHost::rowText(int row) const
 {
-    if (row < 1 || row > m_rows.size())
+    if (row < 1 || row > rowCount())
         throw std::out_of_range("There is no document at that position of the list.");
-    m_current = m_rows.at(row - 1);
+    m_current = m_rows.at(m_only > 0 ? m_only - 1 : row - 1);
     return m_current;
 }
 
@@ -26,6 +26,8 @@ void HeadlessHost::setProgress(double value)
 {
     if (!m_progressOut)
         return;
+    if (m_only > 0)
+        value = (m_only - 1 + value / 100.0) / static_cast<double>(m_rows.size()) * 100.0;
     if (value <= 0.0) {
         clearProgress();
         return;

@@ -16,7 +16,7 @@ class HeadlessHost final : public importing::ImportHost
 public:
     HeadlessHost(QStringList rows, QSet<int> checkedOptions, QString text1, std::FILE *progressOut);
 
-    int rowCount() const override { return static_cast<int>(m_rows.size()); }
+    int rowCount() const override { return m_only > 0 ? 1 : static_cast<int>(m_rows.size()); }
     QString rowText(int row) const override;
     bool isOptionChecked(int number) const override { return m_checked.contains(number); }
     QString text1() const override { return m_text1; }
@@ -24,6 +24,9 @@ public:
 
     // The document whose row was read last: the one being imported.
     QString currentDocument() const { return m_current; }
+    // Offers only the document at 1-based `row` to the next run, as a list of one row whose progress
+    // is that document's share of the whole; 0 offers all of them again.
+    void offerOnly(int row) { m_only = row; }
     // Clears the progress bar line, if one is drawn.
     void clearProgress();
 
@@ -34,6 +37,7 @@ private:
     std::FILE *m_progressOut;
     mutable QString m_current;
     bool m_drawn = false;
+    int m_only = 0;
 };
 
 } // namespace cli

@@ -3,8 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace automation {
 class ClassRegistry;
+}
+namespace servers::sheet {
+class Workbook;
 }
 
 namespace cli {
@@ -27,8 +32,15 @@ struct OutputResult
 // characters a file name cannot hold replaced by "_".
 QString csvPathForSheet(const QString &output, const QString &sheetName);
 
+// The active workbook of the oldest running spreadsheet instance (after a run, its result); null
+// when none runs.
+std::shared_ptr<servers::sheet::Workbook> runningResult(automation::ClassRegistry &registry);
+
 // Writes the workbook of the running result instance: .xlsx the whole workbook, .csv the sheet,
-// or one file per sheet when there are several.
+// or one file per sheet when there are several; "-" the active sheet as .csv on standard output.
 OutputResult writeResult(automation::ClassRegistry &registry, const QString &output);
+
+// Writes a workbook as writeResult does.
+OutputResult writeWorkbook(const servers::sheet::Workbook &workbook, const QString &output);
 
 } // namespace cli

@@ -7,14 +7,17 @@
 #include "cli/InvisibleWindows.h"
 #include "cli/LinePrompts.h"
 #include "cli/ResultOutput.h"
+#include "cli/SourceColumn.h"
 #include "import/ImportRun.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "platform/Random.h"
 #include "platform/WindowPointer.h"
 #include "servers/sheet/SheetServer.h"
+#include "servers/sheet/Workbook.h"
 #include "servers/word/WordServer.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QFileInfo>
 
@@ -48,6 +51,46 @@ private:
     int m_code = Default;
 };
 
+// One run per document, so that every row of the result is known to come from its document. With
+// a sheet per document the sheets gather in the one result instance and each gets the column as it
+// is made; otherwise each run's sheet is appended to one combined sheet and its instance ends.
+cli::OutputResult importWithSources(const importing::ImportEnvironment &environment, cli::HeadlessHost &host,
+    const cli::LinePrompts &prompts, const QStringList &documents, const cli::CommandLine &line)
+{
+    const bool sheetPerDocument = line.checkedOptions.contains(6);
+    servers::sheet::Workbook combined(QStringLiteral("Book1"));
+    servers::sheet::Worksheet &together = combined.insertSheet(0, QStringLiteral("Sheet1"));
+    for (int row = 1; row <= documents.size(); ++row) {
+        const std::shared_ptr<servers::sheet::Workbook> before = cli::runningResult(environment.registry);
+        const int sheetsBefore = before ? before->sheetCount() : 0;
+        host.offerOnly(row);
+        importing::ImportRun(environment).run();
+        const QString document = documents.at(row - 1);
+        const QString source = cli::SourceColumn::valueFor(document, line.source);
+        const std::shared_ptr<servers::sheet::Workbook> result = cli::runningResult(environment.registry);
+        if (!result)
+            continue;
+        if (sheetPerDocument) {
+            // A run that failed before adding its sheet leaves the previous document's sheet active.
+            if (result->sheetCount() > sheetsBefore)
+                cli::SourceColumn::prefix(result->activeSheet(), source);
+            continue;
+        }
+        // A document that failed adds no rows to the combined sheet, not even the empty one that
+        // its empty text makes.
+        if (!prompts.failedDocuments().contains(document))
+            cli::SourceColumn::append(together, result->activeSheet(), source);
+        try {
+            environment.registry.getObject(QStringLiteral("Excel.Application"))->call(QStringLiteral("Quit"));
+        } catch (const std::exception &) { }
+    }
+    host.offerOnly(0);
+    host.clearProgress();
+    if (sheetPerDocument)
+        return cli::writeResult(environment.registry, line.output);
+    return cli::writeWorkbook(combined, line.output);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -58,9 +101,9 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietMessages);
     QGuiApplication application(argc, argv);
 
-    const cli::CommandLine line = cli::parseCommandLine(QCoreApplication::arguments().mid(1));
-    if (line.help) {
-        std::fputs(cli::usageText().toUtf8().constData(), stdout);
+    cli::CommandLine line = cli::parseCommandLine(QCoreApplication::arguments().mid(1));
+    if (line.help || line.version) {
+        std::fputs((line.help ? cli::usageText() : cli::versionText()).toUtf8().constData(), stdout);
         return 0;
     }
     if (!line.error.isEmpty()) {
@@ -68,9 +111,20 @@ int main(int argc, char *argv[])
         say(QStringLiteral("try 'paragrid-import --help'"));
         return 2;
     }
+    if (!line.listFile.isEmpty()) {
+        QFile list;
+        const bool opened = line.listFile == QLatin1String("-")
+            ? list.open(stdin, QIODevice::ReadOnly)
+            : (list.setFileName(line.listFile), list.open(QIODevice::ReadOnly));
+        if (!opened) {
+            say(QStringLiteral("%1: %2").arg(line.listFile, list.errorString()));
+            return 2;
+        }
+        line.paths += cli::pathsOfList(list.readAll());
+    }
     // Fail before a long import, not after it.
     const QFileInfo outputFolder(QFileInfo(line.output).absolutePath());
-    if (!outputFolder.isDir()) {
+    if (line.output != QLatin1String("-") && !outputFolder.isDir()) {
         say(QStringLiteral("%1: the folder %2 does not exist").arg(line.output, outputFolder.filePath()));
         return 2;
     }
@@ -91,11 +145,16 @@ int main(int argc, char *argv[])
     NoPointer pointer;
     platform::StandardRandom random;
     platform::SystemClock clock;
+    const importing::ImportEnvironment environment { host, prompts, pointer, pump, registry, random, clock };
 
-    importing::ImportRun(importing::ImportEnvironment { host, prompts, pointer, pump, registry, random, clock }).run();
-    host.clearProgress();
-
-    const cli::OutputResult written = cli::writeResult(registry, line.output);
+    cli::OutputResult written;
+    if (line.source.isEmpty()) {
+        importing::ImportRun(environment).run();
+        host.clearProgress();
+        written = cli::writeResult(registry, line.output);
+    } else {
+        written = importWithSources(environment, host, prompts, documents, line);
+    }
     for (const QString &message : written.messages)
         say(cli::LinePrompts::escaped(message));
     if (written.status == cli::OutputStatus::Failed)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,14 +26,18 @@ private slots:
     void sheetsToCsv_oneFilePerSheet();
     void folderScan_findsDocumentsInNameOrder();
     void unwritableOutput_exitsWithTwo();
+    void versionAndHelp_onStandardOutput();
+    void sourceColumn_listFromStandardInput_csvToStandardOutput_data();
+    void sourceColumn_listFromStandardInput_csvToStandardOutput();
 
 private:
     struct Outcome
     {
         int status = -1;
         QStringList errorLines;
+        QByteArray output;
     };
-    Outcome runProgram(const QStringList &arguments);
+    Outcome runProgram(const QStringList &arguments, const QByteArray &input = {});
     static void writeFile(const QString &path, const QByteArray &bytes);
     static QString readFile(const QString &path);
 };
@@ -61,6 +66,12 @@ void ParagridImportTest::parseCommandLine_data()
     QTest::newRow("no documents") << QStringList { "-o", "r.xlsx" } << QList<int> {} << "" << false;
     QTest::newRow("value missing") << QStringList { "a.doc", "-o" } << QList<int> {} << "" << false;
     QTest::newRow("unknown option") << QStringList { "--fast", "-o", "r.xlsx", "a" } << QList<int> {} << "" << false;
+    QTest::newRow("list instead of paths")
+        << QStringList { "--list", "-", "--source", "-o", "-" } << QList<int> { 1, 5 } << "" << true;
+    QTest::newRow("standard output, one sheet per document")
+        << QStringList { "--mode", "sheets", "-o", "-", "a" } << QList<int> {} << "" << false;
+    QTest::newRow("unknown source") << QStringList { "--source=folder", "-o", "r.csv", "a" } << QList<int> {} << ""
+                                    << false;
 }
 
 void ParagridImportTest::parseCommandLine()
@@ -95,15 +106,18 @@ void ParagridImportTest::csvPathForSheet_namesFileAfterSheet()
     QCOMPARE(cli::csvPathForSheet("r.CSV", "a/b"), "r-a_b.csv");
 }
 
-ParagridImportTest::Outcome ParagridImportTest::runProgram(const QStringList &arguments)
+ParagridImportTest::Outcome ParagridImportTest::runProgram(const QStringList &arguments, const QByteArray &input)
 {
     QProcess process;
     process.start(QStringLiteral(PARAGRID_IMPORT_PROGRAM), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     Outcome outcome;
     if (!process.waitForFinished(60000))
         return outcome;
     outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     outcome.errorLines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    outcome.output = process.readAllStandardOutput();
     return outcome;
 }
 
@@ -199,6 +213,51 @@ void ParagridImportTest::unwritableOutput_exitsWithTwo()
     // A folder where the file should be: root ignores permissions, not this.
     QDir().mkpath(dir.filePath("taken.csv"));
     QCOMPARE(runProgram({ "-o", dir.filePath("taken.csv"), dir.filePath("a.txt") }).status, 2);
+}
+
+void ParagridImportTest::versionAndHelp_onStandardOutput()
+{
+    const Outcome version = runProgram({ "--version" });
+    QCOMPARE(version.status, 0);
+    QVERIFY2(
+        QRegularExpression("^paragrid-import \\(Paragrid\\) \\d+\\.\\d+\\.\\d+\n$").match(version.output).hasMatch(),
+        version.output.constData());
+    const Outcome help = runProgram({ "--help", "-o", "x.ods" });
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.output.startsWith("Usage: paragrid-import "));
+    QVERIFY(help.errorLines.isEmpty());
+}
+
+void ParagridImportTest::sourceColumn_listFromStandardInput_csvToStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("expected"); // "<dir>" stands for the folder of the documents
+
+    QTest::newRow("file names, one sheet") << QStringList { "--source", "--split", "space" }
+                                           << "a.txt,one,two\r\nb.txt,three,\r\nb.txt,,\r\nb.txt,four,\r\n";
+    QTest::newRow("paths") << QStringList { "--source=path" }
+                           << "<dir>/a.txt,one two\r\n<dir>/b.txt,three\r\n<dir>/b.txt,\r\n<dir>/b.txt,four\r\n";
+    QTest::newRow("text and pictures mode") << QStringList { "--source", "--mode", "pictures" }
+                                            << "a.txt,one two\r\nb.txt,three\r\nb.txt,\r\nb.txt,four\r\n";
+    QTest::newRow("without the column") << QStringList {} << "one two\r\nthree\r\n\r\nfour\r\n";
+}
+
+void ParagridImportTest::sourceColumn_listFromStandardInput_csvToStandardOutput()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a.txt"), "one two\r\n");
+    writeFile(dir.filePath("b.txt"), "three\r\n\r\nfour\r\n");
+    // A document that cannot be read in the middle: its rows must not take the next one's name.
+    const QByteArray list
+        = (dir.filePath("a.txt") + "\n" + dir.filePath("gone.doc") + "\r\n\n" + dir.filePath("b.txt") + "\n").toUtf8();
+
+    const Outcome outcome = runProgram(options + QStringList { "--list", "-", "-o", "-" }, list);
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.errorLines.size(), 1);
+    QVERIFY(outcome.errorLines.first().contains("gone.doc"));
+    QCOMPARE(QString::fromUtf8(outcome.output), expected.replace("<dir>", dir.path()));
 }
 
 QTEST_GUILESS_MAIN(ParagridImportTest)
