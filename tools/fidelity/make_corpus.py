@@ -599,7 +599,8 @@ def word6(runs, nfib, fonts, pieces=None, appended=b'', lid=0x0409, prc=True):
         offset = len(stream)
         stream.extend(data)
         return offset, len(data)
-    fields[208] = put(w6_font_table(fonts))
+    if fonts:
+        fields[208] = put(w6_font_table(fonts))
     # Character runs: one FKP page of CHPX (sprmCFtc), and its bin table.
     page = bytearray(512)
     fc, grpprls, pos = W6_FCMIN, [], 511
@@ -618,8 +619,10 @@ def word6(runs, nfib, fonts, pieces=None, appended=b'', lid=0x0409, prc=True):
         page[pos:pos + len(chpx)] = chpx
         page[4 * len(bounds) + i] = pos // 2
     page[511] = len(runs)
-    fkp_offset, _ = put(bytes(page), 512)
-    fields[184] = put(struct.pack('<II', bounds[0], bounds[-1]) + struct.pack('<H', fkp_offset // 512))
+    fkp_offset = 0
+    if fonts:
+        fkp_offset, _ = put(bytes(page), 512)
+        fields[184] = put(struct.pack('<II', bounds[0], bounds[-1]) + struct.pack('<H', fkp_offset // 512))
     flags = 0
     ccp = len(text)
     if pieces is not None:
@@ -644,7 +647,7 @@ def word6(runs, nfib, fonts, pieces=None, appended=b'', lid=0x0409, prc=True):
     struct.pack_into('<I', fib, 52, ccp)
     for offset, (fc, lcb) in fields.items():
         struct.pack_into('<II', fib, offset, fc, lcb)
-    struct.pack_into('<HHHH', fib, 392, 0, fkp_offset // 512, 0, 1)  # pnChpFirst, cpnBteChp
+    struct.pack_into('<HHHH', fib, 392, 0, fkp_offset // 512, 0, 1 if fonts else 0)  # pnChpFirst, cpnBteChp
     stream[:W6_FCMIN] = fib
     return Compound([('WordDocument', bytes(stream))]).bytes()
 
@@ -653,11 +656,14 @@ def word6_files(rng, name):
     files, expected = {}, {}
     latin = [('Times New Roman', 0)]
     paras = [sentence(rng) for _ in range(3)]
-    text = '\r'.join(paras) + '\r'
-    text = text.replace(paras[1], paras[1][:-1] + ' caf\xe9 na\xefve \u201cquoted\u201d.')
-    expected_plain = text.replace('\r', '\n')
+    cells = [words(rng, 1) for _ in range(4)]
+    # Paragraphs, a field (its result only), a table told by its cell marks alone (two end a row).
+    text = (paras[0] + '\r' + paras[1][:-1] + ' caf\xe9 na\xefve \u201cquoted\u201d.\r'
+            + 'Written by \x13 AUTHOR \x14Jane Roe\x15.\r' + '%s\x07%s\x07\x07%s\x07%s\x07\x07' % tuple(cells)
+            + paras[2] + '\r')
     files[name + '_plain.doc'] = word6([(text.encode('cp1252'), 0)], 101, latin)
-    expected[name + '_plain.doc'] = expected_plain
+    expected[name + '_plain.doc'] = re.sub('\x13[^\x14]*\x14|\x15', '', text).replace('\x07\x07', '\n').replace(
+        '\x07', '\t').replace('\r', '\n')
     # Fast-saved: the text in the order of the piece table, with an insertion appended at the end of the
     # stream and a deletion left in the laid-out text but in no piece.
     first, second = sentence(rng), sentence(rng)
@@ -676,6 +682,10 @@ def word6_files(rng, name):
     files[name + '_cyrillic.doc'] = word6([(english.encode('cp1252'), 0), (russian.encode('cp1251'), 1),
                                            (b'End\r', 0)], 104, fonts)
     expected[name + '_cyrillic.doc'] = (english + russian + 'End\r').replace('\r', '\n')
+    # No font table: the language of the text (Russian) tells the code page.
+    russian = '\r'.join(' '.join(rng.sample(CYRILLIC, 6)) for _ in range(3)) + '\r'
+    files[name + '_language.doc'] = word6([(russian.encode('cp1251'), 0)], 104, None, lid=0x0419)
+    expected[name + '_language.doc'] = russian.replace('\r', '\n')
     return files, expected
 
 

@@ -10,7 +10,7 @@
 # corpus), replaced by CORPUS/expected/<name>.txt where the corpus generator knows the text (files
 # LibreOffice does not read, or reads wrongly). Documents listed in libreoffice_artefacts.tsv are run
 # but not judged. PARAGRID_IMPORT names the program to measure; without it, build/bin/paragrid-import
-# is built in this tree.
+# is built in this tree. Exits 1 when a document crashed the program or hung it.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
@@ -76,3 +76,5 @@ for doc in "$CORPUS"/shy*; do
   if [ "$count" -gt 0 ]; then kept+=("$(basename "$doc") ($count)"); fi
 done
 echo "soft hyphens kept: ${kept[*]:-none}"
+# The shares are for reading; a crash or a hang is a failure.
+! grep -q -e '^crashed:' -e '^hung:' "$REFS/compare.log"

@@ -46,9 +46,9 @@ def main(argv):
     if left_out:
         print('\nnot judged (LibreOffice artefacts): ' + ', '.join('%s %.3f' % (r['name'], float(r['f1']))
                                                                for r in left_out))
-    worst = sorted(judged, key=lambda r: float(r['f1']))
-    print('\nbelow 0.99: ' + (', '.join('%s %s' % (r['name'], r['f1']) for r in worst if float(r['f1']) < 0.99)
-                              or 'none'))
+    below = [r for r in sorted(judged, key=lambda r: float(r['f1'])) if float(r['f1']) < 0.99]
+    print('\nbelow 0.99: ' + (', '.join('%s %s' % (r['name'], r['f1']) for r in below[:40]) or 'none')
+          + (' and %d more' % (len(below) - 40) if len(below) > 40 else ''))
     if len(argv) > 3:
         last = [line for line in open(argv[3], encoding='utf-8') if line.startswith(('fidelity:', 'crashed', 'hung'))]
         print(''.join(last), end='')
