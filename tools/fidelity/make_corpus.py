@@ -215,6 +215,14 @@ def make_list(doc, rng):
     derived.font.bold = True
     for style in ('Numbered Point', 'Numbered Point Bold', 'Numbered Point'):
         doc.add_paragraph(words(rng, 3), style=style)
+    set_num(doc.add_paragraph(words(rng, 3), style='Numbered Point')._p, 0)  # list 0: none, whatever the style
+    # A list instance that defines its first level anew.
+    doc.part.numbering_part.element.append(frag(
+        '<w:num w:numId="211"><w:abstractNumId w:val="101"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="5"/>'
+        '<w:lvl w:ilvl="0"><w:start w:val="5"/><w:numFmt w:val="upperLetter"/><w:lvlText w:val="%1."/>'
+        '<w:lvlJc w:val="left"/></w:lvl></w:lvlOverride></w:num>'))
+    for _ in range(2):
+        numbered(doc, words(rng, 3), 211)
     doc.add_paragraph(sentence(rng))
 
 
@@ -319,6 +327,85 @@ def make_shy(doc, rng):
         raw_paragraph(doc, run_xml(words(rng, 3) + ' ' + word[:cut]) + '<w:r><w:softHyphen/></w:r>'
                       + run_xml(word[cut:] + ' ' + words(rng, 2) + ' ' + word[:cut] + '\u00ad' + word[cut:] + '.'))
     ordinary(doc, rng)
+
+
+# --- OpenDocument lists by hand (LibreOffice's own .odt lists are those it converted from .docx) ------------
+
+ODF_NS = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+          'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+          'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+          'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2"')
+ODF_STYLES = '''<office:styles>
+<style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph"
+ style:default-outline-level="1"/>
+<style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph"
+ style:default-outline-level="2"/>
+<text:outline-style style:name="Outline">
+ <text:outline-level-style text:level="1" style:num-format="1" style:num-suffix="."/>
+ <text:outline-level-style text:level="2" style:num-format="1" style:num-suffix="." text:display-levels="2"/>
+</text:outline-style>
+<text:list-style style:name="L1">
+ <text:list-level-style-number text:level="1" style:num-format="a" style:num-suffix=")"/>
+ <text:list-level-style-number text:level="2" style:num-format="i" style:num-prefix="(" style:num-suffix=")"/>
+</text:list-style>
+<text:list-style style:name="L2">
+ <text:list-level-style-number text:level="1" style:num-format="I" style:num-suffix="." text:start-value="4"/>
+</text:list-style>
+<text:list-style style:name="L3">
+ <text:list-level-style-number text:level="1" style:num-format="1" style:num-suffix="."/>
+ <text:list-level-style-number text:level="2" style:num-format="1" style:num-suffix="." text:display-levels="2"/>
+</text:list-style>
+<text:list-style style:name="L4"><text:list-level-style-bullet text:level="1" text:bullet-char="\u2022"/></text:list-style>
+</office:styles>'''
+
+
+def odt_lists(rng, name):
+    def items(count, nested=None, start=None):
+        first = ' text:start-value="%d"' % start if start else ''
+        out = ''.join('<text:list-item%s><text:p>%s</text:p></text:list-item>' % (first if i == 0 else '', words(rng, 3))
+                      for i in range(count))
+        if nested:
+            out += '<text:list-item><text:p>%s</text:p><text:list>%s</text:list></text:list-item>' % (
+                words(rng, 2), items(nested))
+        return out
+
+    def heading(level):
+        return ('<text:h text:style-name="Heading_20_%d" text:outline-level="%d">%s</text:h><text:p>%s</text:p>'
+                % (level, level, words(rng, 2), sentence(rng)))
+    body = (heading(1) + heading(2) + heading(2)
+            + '<text:list text:style-name="L1">%s</text:list>' % items(2, nested=2)
+            + '<text:p>%s</text:p>' % sentence(rng)
+            + '<text:list text:style-name="L1" text:continue-numbering="true">%s</text:list>' % items(2)
+            + '<text:list text:style-name="L2">%s</text:list>' % items(2)
+            + '<text:list text:style-name="L3">%s</text:list>' % items(2, nested=2, start=7)
+            + '<text:list xml:id="kept" text:style-name="L3">%s</text:list>' % items(2)
+            + '<text:p>%s</text:p>' % sentence(rng)
+            + '<text:list text:style-name="L3">%s</text:list>' % items(1)
+            + '<text:list text:continue-list="kept" text:style-name="L3">%s</text:list>' % items(2)
+            + '<text:list text:style-name="L4">%s</text:list>' % items(2) + heading(1) + heading(2))
+    parts = {
+        'mimetype': b'application/vnd.oasis.opendocument.text',
+        'META-INF/manifest.xml': ('<?xml version="1.0" encoding="UTF-8"?><manifest:manifest xmlns:manifest="urn:oasis:'
+                                  'names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2"><manifest:file-entry '
+                                  'manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>'
+                                  '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>'
+                                  '<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>'
+                                  '</manifest:manifest>').encode(),
+        'styles.xml': ('<?xml version="1.0" encoding="UTF-8"?><office:document-styles %s>%s</office:document-styles>'
+                       % (ODF_NS, ODF_STYLES)).encode('utf-8'),
+        'content.xml': ('<?xml version="1.0" encoding="UTF-8"?><office:document-content %s><office:body><office:text>'
+                        '%s</office:text></office:body></office:document-content>' % (ODF_NS, body)).encode('utf-8')}
+    return {name + '.odt': odf_zip(parts)}, {}
+
+
+def odf_zip(parts):
+    """An OpenDocument package: the media type first and stored, fixed time stamps."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo('mimetype', STAMP), parts.pop('mimetype'), zipfile.ZIP_STORED)
+        for name, data in parts.items():
+            z.writestr(zipfile.ZipInfo(name, STAMP), data, zipfile.ZIP_DEFLATED)
+    return out.getvalue()
 
 
 # --- package surgery --------------------------------------------------------------------------------
@@ -768,7 +855,7 @@ DOCX_CLASSES = {'para': make_para, 'list': make_list, 'heading': make_heading, '
                 'fieldcalc': make_fieldcalc, 'note': make_note, 'textbox': make_textbox, 'revision': make_revision,
                 'shy': make_shy}
 BUILT_CLASSES = {'word6': word6_files, 'rtf': rtf_files, 'text': text_files, 'zip': zip_files,
-                 'macro': macro_files, 'body': body_files, 'crypt': crypt_files}
+                 'macro': macro_files, 'body': body_files, 'crypt': crypt_files, 'odtlist': odt_lists}
 CLASSES = list(DOCX_CLASSES) + list(BUILT_CLASSES)
 
 
@@ -807,13 +894,8 @@ def convert(folder, sources):
             parts = {n: d for n, d in unzip(f.read()).items() if not n.startswith(('Thumbnails/', 'Configurations2/'))}
         parts['META-INF/manifest.xml'] = re.sub(rb'<manifest:file-entry [^>]*"(Thumbnails|Configurations2)/[^>]*/>', b'',
                                                 parts['META-INF/manifest.xml'])
-        out = io.BytesIO()
-        with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
-            z.writestr(zipfile.ZipInfo('mimetype', STAMP), parts.pop('mimetype'), zipfile.ZIP_STORED)
-            for name, data in parts.items():
-                z.writestr(zipfile.ZipInfo(name, STAMP), data, zipfile.ZIP_DEFLATED)
         with open(odt, 'wb') as f:
-            f.write(out.getvalue())
+            f.write(odf_zip(parts))
 
 
 def main():
