@@ -794,7 +794,8 @@ def rtf_bytes(text, codec, literal_trail=False):
 
 
 RTF_FONTS = (r'{\fonttbl{\f0\froman\fcharset0 Times New Roman;}{\f1\froman\fcharset204 Times New Roman Cyr;}'
-             r'{\f2\fswiss\fcharset238 Arial CE;}{\f3\fmodern\fcharset128\fprq1 MS Mincho;}{\f4\fnil\fcharset2 Symbol;}}')
+             r'{\f2\fswiss\fcharset238 Arial CE;}{\f3\fmodern\fcharset128\fprq1 MS Mincho;}{\f4\fnil\fcharset2 Symbol;}'
+             r'{\f5\fswiss\cpg1253 Greek Sans;}}')
 
 
 def rtf_files(rng, name):
@@ -807,11 +808,15 @@ def rtf_files(rng, name):
         words(rng, 2), rtf_bytes(cyr, 'cp1251'), rtf_bytes(ce, 'cp1250'), rtf_bytes(ja, 'shift_jis', True),
         rtf_bytes('\xe9', 'cp1252')) + '\n'
         + r'{\f1 %s} %s \f3 %s\plain  na%sve\par' % (rtf_bytes(cyr, 'cp1251'), words(rng, 2),
-                                                      rtf_bytes(ja, 'shift_jis'), rtf_bytes('\xef', 'cp1252')) + '\n')
+                                                      rtf_bytes(ja, 'shift_jis'), rtf_bytes('\xef', 'cp1252')) + '\n'
+        # bytes of one font decoded before the next font starts, with no text between; a code page by \cpg
+        + r'\f1%s\f2%s\f5  %s\par' % (rtf_bytes(cyr.split()[0], 'cp1251'), rtf_bytes(ce.split()[0], 'cp1250'),
+                                       rtf_bytes(' '.join(GREEK), 'cp1253')) + '\n')
     files[cp_name] = head + body + '}\n'
     plain_words = re.search(r'\\f0 ([a-z ]+) \\f1', body).group(1)
     second_words = re.search(r'\} ([a-z ]+) \\f3', body).group(1)
-    expected[cp_name] = '%s %s %s %s café\n%s %s %s naïve\n' % (plain_words, cyr, ce, ja, cyr, second_words, ja)
+    expected[cp_name] = '%s %s %s %s café\n%s %s %s naïve\n%s%s %s\n' % (
+        plain_words, cyr, ce, ja, cyr, second_words, ja, cyr.split()[0], ce.split()[0], ' '.join(GREEK))
     # \* inside a group marks nothing; an unknown destination after {\* is skipped.
     a, b, c, d, e = (words(rng, 2) for _ in range(5))
     body = (r'{\*\generator Hand 1.0;}\pard %s {\b %s \*\unknownword %s} %s\par' % (a, b, c, d) + '\n'
@@ -843,6 +848,10 @@ def text_files(rng, name):
         'latin1': '\n'.join(sentence(rng) + ' Caf\xe9, na\xefve, gr\xfc\xdfe, \xe0 la carte.' for _ in range(4)),
     }
     codecs = {'cp1251': 'cp1251', 'sjis': 'shift_jis', 'latin1': 'latin-1'}
+    # Controls: UTF-8 without a BOM stays UTF-8; Windows-1252's quotes and euro sign stay themselves.
+    samples['utf8'], codecs['utf8'] = samples['cp1251'] + '\n' + samples['latin1'], 'utf-8'
+    samples['cp1252'] = samples['latin1'].replace('Caf\xe9', '\u201cCaf\xe9\u201d \u20ac5 \u2013')
+    codecs['cp1252'] = 'cp1252'
     for kind, text in samples.items():
         file = '%s_%s.txt' % (name, kind)
         files[file], expected[file] = (text + '\n').encode(codecs[kind]), text + '\n'
