@@ -5,7 +5,8 @@
 #   tools/fidelity/run.sh --diff NAME [CORPUS] [REFS]
 #                                               one document: the words we miss and the words we add
 #
-# CORPUS defaults to tests/data/fidelity, REFS to /tmp/fidelity-refs/<corpus name>. References are
+# CORPUS defaults to tests/data/fidelity, REFS to <build folder>/fidelity/<corpus name>: one per work
+# tree, so that runs in several trees at once do not meet; the results go there too. References are
 # LibreOffice's text exports (made with /work/shared/tools/make_refs.sh when REFS is older than the
 # corpus), replaced by CORPUS/expected/<name>.txt where the corpus generator knows the text (files
 # LibreOffice does not read, or reads wrongly). Documents listed in libreoffice_artefacts.tsv are run
@@ -22,7 +23,8 @@ if [ "${1:-}" = "--diff" ]; then
   shift 2
 fi
 CORPUS=$(cd "${1:-$ROOT/tests/data/fidelity}" && pwd)
-REFS=${2:-/tmp/fidelity-refs/$(basename "$CORPUS")}
+BUILD=${BUILD_DIR:-$ROOT/build}
+REFS=${2:-$BUILD/fidelity/$(basename "$CORPUS")}
 
 if ! command -v soffice > /dev/null; then
   echo "installing libreoffice-writer-nogui" >&2
@@ -34,7 +36,6 @@ fi
 
 if [ -z "${PARAGRID_IMPORT:-}" ]; then
   export CCACHE_BASEDIR=/work CCACHE_NOHASHDIR=1 CCACHE_DIR=${CCACHE_DIR:-/work/.ccache}
-  BUILD=${BUILD_DIR:-$ROOT/build}
   if [ ! -f "$BUILD/build.ninja" ]; then
     launcher=()
     command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -48,8 +49,8 @@ fi
 mkdir -p "$REFS"
 if [ ! -e "$REFS/.made" ] || [ -n "$(find "$CORPUS" -newer "$REFS/.made" -print -quit)" ]; then
   echo "making LibreOffice references in $REFS" >&2
-  find "$REFS" -name '*.txt' -delete
-  LOGDIR="$REFS/logs" LO_PROFILE=${LO_PROFILE:-/tmp/lo_profile_fidelity} \
+  find "$REFS" -maxdepth 1 -name '*.txt' -delete
+  LOGDIR="$REFS/logs" LO_PROFILE=${LO_PROFILE:-$REFS/.profile} \
     bash "$SHARED_TOOLS/make_refs.sh" "$CORPUS" "$REFS" 2> "$REFS/make_refs.log" || true
   touch "$REFS/.made"
 fi
