@@ -63,7 +63,7 @@ if [ -n "$DIFF" ]; then
 fi
 
 # The artefact list names documents by shell pattern, so that it covers generated corpora too.
-python3 "$HERE/expand_artefacts.py" "$HERE/libreoffice_artefacts.tsv" "$CORPUS" > "$REFS/artefacts.tsv"
+python3 "$HERE/expand_artefacts.py" "$HERE/libreoffice_artefacts.tsv" "$CORPUS" "$REFS" > "$REFS/artefacts.tsv"
 RESULT=$REFS/result.tsv
 python3 "$SHARED_TOOLS/compare_words.py" "$PARAGRID_IMPORT" "$CORPUS" "$REFS" --min-f1 0.99 \
   --artefacts "$REFS/artefacts.tsv" --tsv "$RESULT" > "$REFS/compare.log" || true
