@@ -292,13 +292,11 @@ def drawing_box(text, shape_id):
             % (shape_id, shape_id, run_xml(text), vml_box(text, shape_id)))
 
 
-def make_textbox(doc, rng, seen):
+def make_textbox(doc, rng):
     doc.add_paragraph(sentence(rng))
     box = sentence(rng)
-    seen.append(box)
     raw_paragraph(doc, run_xml(sentence(rng) + ' ') + '<w:r>%s</w:r>' % vml_box(box, 3))
     box = sentence(rng)
-    seen.append(box)
     raw_paragraph(doc, run_xml(sentence(rng) + ' ') + drawing_box(box, 7))
     framed = doc.add_paragraph(sentence(rng))
     framed._p.get_or_add_pPr().append(frag('<w:framePr w:w="3000" w:h="600" w:hSpace="180" w:wrap="around" '
@@ -675,7 +673,13 @@ def w6_font_table(fonts):
 
 def word6(runs, nfib, fonts, pieces=None, appended=b'', lid=0x0409, prc=True):
     """runs: (bytes, font index) laid out from fcMin; pieces: (start, end) byte ranges of the laid-out text
-    (offsets from fcMin, or 'appended') giving the document's order: a fast-saved file's piece table."""
+    (offsets from fcMin, or 'appended') giving the document's order: a fast-saved file's piece table.
+
+    The FIB of these versions, as written here: 0 wIdent 0xA5DC, 2 nFib, 6 lid, 10 flags (0x0004
+    fComplex, 0x00F0 cQuickSaves), 24 fcMin, 28 fcMac, 32 cbMac, 52 ccpText, then fc/lcb pairs from 88:
+    184 PlcfbteChpx (BTEs of 2 bytes), 208 SttbfFfn (2-byte total size, FFNs with chs at 4), 352 Clx
+    (pieces of 8 bytes, plain byte offsets); 394 pnChpFirst, 398 cpnBteChp. CHPX sprmCFtc is 93 with a
+    2-byte font index. No table stream: every offset is in the WordDocument stream."""
     text = b''.join(data for data, _ in runs)
     stream = bytearray(W6_FCMIN) + text + appended
     fields = {}
@@ -878,8 +882,6 @@ def docx_source(kind, rng):
     doc, notes = new_document(), []
     if kind == 'note':
         make_note(doc, rng, notes)
-    elif kind == 'textbox':
-        make_textbox(doc, rng, [])
     else:
         DOCX_CLASSES[kind](doc, rng)
     parts = slim(doc)
