@@ -8,12 +8,16 @@ endfunction()
 
 # paragrid_library(name SOURCES ... [PUBLIC libs...] [PRIVATE libs...]): one static library per source
 # folder. PUBLIC lists what the library's own headers need (its users get it too); PRIVATE what only
-# its sources use. LIBS is the older spelling of PUBLIC.
+# its sources use.
 function(paragrid_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "paragrid_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS} "
+                        "(libraries go after PUBLIC, for what the headers need, or PRIVATE)")
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} ${ARG_LIBS} PRIVATE ${ARG_PRIVATE})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   paragrid_target_options(${name})
 endfunction()
 
