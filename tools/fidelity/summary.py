@@ -5,7 +5,9 @@ Usage: summary.py RESULT.tsv ARTEFACTS.tsv [COMPARE.log]
 
 A document's class is its file name up to the first "-", "_" or "." ("list.doc" and "list-2.docx"
 are class "list"; "word6_plain.doc" is "word6"); the extension is a second table. Documents listed in
-ARTEFACTS.tsv are shown apart and left out of the shares.
+ARTEFACTS.tsv are shown apart and left out of the shares. "refused": the program gave an error and
+no text. F1 is read from the TSV's three decimals, so 1.0 means at most one word in two thousand
+differs (every committed document is far shorter).
 """
 import collections
 import csv
@@ -18,11 +20,13 @@ def doc_class(name):
 
 
 def table(title, groups):
-    print('%-12s %5s %9s %9s %8s' % (title, 'docs', 'F1=1.0', 'F1>=0.99', 'mean F1'))
+    """groups: key -> list of (F1, refused)."""
+    print('%-12s %5s %9s %9s %8s %8s' % (title, 'docs', 'F1=1.0', 'F1>=0.99', 'mean F1', 'refused'))
     for key in sorted(groups):
-        scores = groups[key]
-        print('%-12s %5d %9d %9d %8.3f' % (key, len(scores), sum(s >= 0.9995 for s in scores),
-                                         sum(s >= 0.99 for s in scores), sum(scores) / len(scores)))
+        scores = [f for f, _ in groups[key]]
+        print('%-12s %5d %9d %9d %8.3f %8d' % (key, len(scores), sum(s >= 0.9995 for s in scores),
+                                               sum(s >= 0.99 for s in scores), sum(scores) / len(scores),
+                                               sum(refused for _, refused in groups[key])))
 
 
 def main(argv):
@@ -36,8 +40,9 @@ def main(argv):
     scores = [float(r['f1']) for r in judged]
     by_class, by_ext = collections.defaultdict(list), collections.defaultdict(list)
     for r in judged:
-        by_class[doc_class(r['name'])].append(float(r['f1']))
-        by_ext[r['name'].rsplit('.', 1)[-1]].append(float(r['f1']))
+        entry = (float(r['f1']), r['rc'] == '1' and float(r['recall']) == 0)
+        by_class[doc_class(r['name'])].append(entry)
+        by_ext[r['name'].rsplit('.', 1)[-1]].append(entry)
     n = max(1, len(scores))
     table('class', by_class)
     print()
