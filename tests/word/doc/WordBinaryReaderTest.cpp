@@ -47,6 +47,14 @@ void WordBinaryReaderTest::readFixture_givesRangeText_data()
                              "Before page\rAfter page\rLine\rbreak\r");
     QTest::newRow("table without paragraph properties") << "doc_table_noprops.doc"
                                                         << "Intro\rA1\tB1\rA2\tB2\rOutro\r";
+    QTest::newRow("Word 6, 8-bit, row ending in an empty cell")
+        << "doc_word6.doc" << QString::fromUtf8("Word six “plain” café – €5\rA1\t\rAfter the table\r");
+    QTest::newRow("Word 95 fast-saved, pieces out of order")
+        << "doc_word95_fastsaved.doc"
+        << "First half of the text,\rsecond half after the piece boundary.\r";
+    QTest::newRow("Word 6, Cyr font between Latin ones")
+        << "doc_word6_cyrillic.doc" << QString::fromUtf8("Latin Привет мир “end”\r");
+    QTest::newRow("Word 6, code page from the language") << "doc_word6_lid.doc" << QString::fromUtf8("Текст\r");
 }
 
 void WordBinaryReaderTest::readFixture_givesRangeText()
@@ -101,7 +109,11 @@ void WordBinaryReaderTest::readBrokenFile_failsWithDetail_data()
     QTest::newRow("encrypted") << fixture("doc_encrypted.doc") << ReadStatus::Encrypted << "password-protected";
     QTest::newRow("encrypted OOXML") << fixture("cfb_encrypted_ooxml.cfb") << ReadStatus::Encrypted
                                      << "password-protected";
-    QTest::newRow("Word 95") << fixture("doc_word95.doc") << ReadStatus::Unsupported << "older than Word 97";
+    QTest::newRow("Word 2") << fixture("doc_word2.doc") << ReadStatus::Unsupported << "older than Word 6.0";
+    QTest::newRow("piece running backwards after the main text")
+        << fixture("doc_piece_backwards.doc") << ReadStatus::Damaged
+        << "piece 2 ends at character 12, not after its "
+           "start 19";
     QTest::newRow("no table stream") << fixture("doc_no_table.doc") << ReadStatus::Unsupported
                                      << "no table stream '1Table'";
     QTest::newRow("other compound file") << fixture("cfb_not_word.cfb") << ReadStatus::Unsupported
@@ -126,7 +138,7 @@ void WordBinaryReaderTest::readBrokenFile_failsWithDetail()
 void WordBinaryReaderTest::readEveryPrefix_neverCrashes_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *name : { "doc_common.doc", "doc_picture.doc", "doc_fields.doc" })
+    for (const char *name : { "doc_common.doc", "doc_picture.doc", "doc_fields.doc", "doc_word6_cyrillic.doc" })
         QTest::newRow(name) << name;
 }
 
@@ -151,6 +163,7 @@ void WordBinaryReaderTest::readMutatedBytes_neverCrashes_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("common") << "doc_common.doc";
     QTest::newRow("picture") << "doc_picture.doc";
+    QTest::newRow("Word 95 fast-saved") << "doc_word95_fastsaved.doc";
 }
 
 void WordBinaryReaderTest::readMutatedBytes_neverCrashes()

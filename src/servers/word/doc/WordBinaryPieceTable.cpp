@@ -15,11 +15,29 @@ constexpr quint32 kCompressedFlag = 0x40000000;
 std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
     const WordBinaryFib &fib, ByteSpan table, ByteSpan wordDocument, CfbError &error)
 {
+    if (!fib.complex) {
+        // A Word 6/95 file saved in full: one run of 8-bit text from fcMin.
+        WordBinaryPieceTable result;
+        const WordBinaryPiece piece { 0, fib.ccpText, fib.fcMin, true };
+        if (!wordDocument.contains(piece.byteOffset, fib.ccpText)) {
+            error = CfbError::damaged(QStringLiteral("the text (%1 bytes at %2) lies outside the %3-byte WordDocument "
+                                                     "stream")
+                                          .arg(fib.ccpText)
+                                          .arg(fib.fcMin)
+                                          .arg(wordDocument.size()));
+            return std::nullopt;
+        }
+        if (fib.ccpText > 0)
+            result.m_pieces.push_back(piece);
+        return result;
+    }
     if (fib.clx.lcb == 0 || !table.contains(fib.clx.fc, fib.clx.lcb)) {
-        error = CfbError::damaged(QStringLiteral("piece table (%1 bytes at %2) lies outside the %3-byte table stream")
-                                      .arg(fib.clx.lcb)
-                                      .arg(fib.clx.fc)
-                                      .arg(table.size()));
+        error = CfbError::damaged(
+            QStringLiteral("piece table (%1 bytes at %2) lies outside the %3-byte %4")
+                .arg(fib.clx.lcb)
+                .arg(fib.clx.fc)
+                .arg(table.size())
+                .arg(fib.word6 ? QStringLiteral("WordDocument stream") : QStringLiteral("table stream")));
         return std::nullopt;
     }
     const ByteSpan clx = table.sub(fib.clx.fc, fib.clx.lcb);
@@ -60,28 +78,37 @@ std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
     }
     const qint64 count = (plc.size() - 4) / (4 + kPcdBytes);
     const qint64 descriptors = 4 * (count + 1);
-    WordBinaryPieceTable result;
-    quint32 previous = plc.u32(0);
-    if (previous != 0) {
-        error = CfbError::damaged(QStringLiteral("first piece starts at character %1, expected 0").arg(previous));
+    if (plc.u32(0) != 0) {
+        error = CfbError::damaged(QStringLiteral("first piece starts at character %1, expected 0").arg(plc.u32(0)));
         return std::nullopt;
     }
-    for (qint64 i = 0; i < count && previous < fib.ccpText; ++i) {
+    // Every piece, the notes' and headers' too, must end after it starts: a table that runs
+    // backwards anywhere is damaged, and reading the part before the fault would hide that.
+    for (qint64 i = 0; i < count; ++i) {
+        const quint32 cpStart = plc.u32(4 * i);
         const quint32 cpEnd = plc.u32(4 * (i + 1));
-        if (cpEnd <= previous) {
-            error = CfbError::damaged(QStringLiteral("piece %1 ends at character %2, not after its start %3")
-                                          .arg(i)
-                                          .arg(cpEnd)
-                                          .arg(previous));
+        if (cpEnd <= cpStart) {
+            error = CfbError::damaged(
+                QStringLiteral("piece %1 ends at character %2, not after its start %3").arg(i).arg(cpEnd).arg(cpStart));
             return std::nullopt;
         }
+    }
+    WordBinaryPieceTable result;
+    quint32 previous = 0;
+    for (qint64 i = 0; i < count && previous < fib.ccpText; ++i) {
+        const quint32 cpEnd = plc.u32(4 * (i + 1));
         const quint32 fc = plc.u32(descriptors + kPcdBytes * i + 2);
         WordBinaryPiece piece;
         piece.cpStart = previous;
         piece.cpEnd = qMin(cpEnd, fib.ccpText);
-        piece.compressed = (fc & kCompressedFlag) != 0;
-        // [MS-DOC] 2.9.73 FcCompressed: 8-bit text lies at fc / 2.
-        piece.byteOffset = piece.compressed ? (fc & kFcMask) / 2 : (fc & kFcMask);
+        if (fib.word6) { // Word 6/95 text is 8-bit and fc is its plain offset
+            piece.compressed = true;
+            piece.byteOffset = fc;
+        } else {
+            piece.compressed = (fc & kCompressedFlag) != 0;
+            // [MS-DOC] 2.9.73 FcCompressed: 8-bit text lies at fc / 2.
+            piece.byteOffset = piece.compressed ? (fc & kFcMask) / 2 : (fc & kFcMask);
+        }
         const qint64 bytes = static_cast<qint64>(cpEnd - previous) * piece.bytesPerChar();
         if (!wordDocument.contains(piece.byteOffset, bytes)) {
             error = CfbError::damaged(QStringLiteral("piece %1 (%2 bytes at %3) lies outside the %4-byte WordDocument "

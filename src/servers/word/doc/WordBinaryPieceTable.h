@@ -21,12 +21,14 @@ struct WordBinaryPiece
     qint64 bytesPerChar() const { return compressed ? 1 : 2; }
 };
 
-// The piece table of the CLX ([MS-DOC] 2.9.38), cut to the main text.
+// The piece table of the CLX ([MS-DOC] 2.9.38), cut to the main text; a Word 6/95 file saved in
+// full has one piece of 8-bit text from fcMin.
 class WordBinaryPieceTable final
 {
 public:
-    // Reads the CLX from the table stream and checks every piece of the main text against the
-    // WordDocument stream: CPs strictly increasing, the pieces reaching the main text's end.
+    // Reads the CLX from the table stream (Word 6/95: the WordDocument stream) and checks it: the
+    // CPs of every piece strictly increasing, the pieces of the main text inside the WordDocument
+    // stream and reaching the main text's end.
     static std::optional<WordBinaryPieceTable> read(
         const WordBinaryFib &fib, ByteSpan table, ByteSpan wordDocument, CfbError &error);
 

@@ -1,6 +1,7 @@
 #include "servers/word/doc/WordBinaryReader.h"
 
 #include "servers/word/cfb/CfbFile.h"
+#include "servers/word/doc/WordBinaryCodePage.h"
 #include "servers/word/doc/WordBinaryFib.h"
 #include "servers/word/doc/WordBinaryPieceTable.h"
 #include "servers/word/doc/WordBinaryProperties.h"
@@ -13,6 +14,20 @@ namespace {
 ReadResult failure(const CfbError &error)
 {
     return ReadResult::failure(error.status, error.detail);
+}
+
+// Word 6.0 and Word 95 keep everything in the WordDocument stream; their text is 8-bit in the
+// code page of its font or language.
+ReadResult readWord6(const WordBinaryFib &fib, ByteSpan wordDocument)
+{
+    CfbError error;
+    const auto pieces = WordBinaryPieceTable::read(fib, wordDocument, wordDocument, error);
+    if (!pieces)
+        return failure(error);
+    const WordBinaryProperties properties(fib, wordDocument, wordDocument);
+    WordBinaryCodePage codePage(fib, wordDocument);
+    WordBinaryText text(wordDocument, properties, ByteSpan(), &codePage);
+    return text.convert(pieces->pieces());
 }
 
 } // namespace
@@ -42,6 +57,9 @@ ReadResult readWordBinary(const QByteArray &file)
     const auto fib = WordBinaryFib::parse(wordSpan, error);
     if (!fib)
         return failure(error);
+
+    if (fib->word6)
+        return readWord6(*fib, wordSpan);
 
     const QString tableName = fib->tableStreamName();
     if (!compound->hasStream(tableName))

@@ -4,6 +4,7 @@
 
 #include "servers/word/content/WordBinaryContentBuilder.h"
 #include "servers/word/content/WordBinaryPictures.h"
+#include "servers/word/doc/WordBinaryCodePage.h"
 
 namespace servers::word {
 
@@ -39,10 +40,12 @@ ByteSpan pictureBlock(ByteSpan data, quint32 location)
 
 } // namespace
 
-WordBinaryText::WordBinaryText(ByteSpan wordDocument, const WordBinaryProperties &properties, ByteSpan data)
+WordBinaryText::WordBinaryText(
+    ByteSpan wordDocument, const WordBinaryProperties &properties, ByteSpan data, WordBinaryCodePage *codePage)
     : m_wordDocument(wordDocument)
     , m_properties(properties)
     , m_data(data)
+    , m_codePage(codePage)
 { }
 
 ReadResult WordBinaryText::convert(const std::vector<WordBinaryPiece> &pieces)
@@ -53,6 +56,10 @@ ReadResult WordBinaryText::convert(const std::vector<WordBinaryPiece> &pieces)
         const qint64 count = piece.cpEnd - piece.cpStart;
         for (qint64 i = 0; i < count && !builder.limitHit(); ++i) {
             const qint64 fc = piece.byteOffset + i * piece.bytesPerChar();
+            if (piece.compressed && m_codePage) {
+                legacyByte(fc);
+                continue;
+            }
             const char16_t c = piece.compressed ? fromCompressed(m_wordDocument.u8(fc)) : m_wordDocument.u16(fc);
             character(c, fc);
             m_previous = c;
@@ -65,6 +72,21 @@ ReadResult WordBinaryText::convert(const std::vector<WordBinaryPiece> &pieces)
     ReadResult result;
     result.content = builder.finish();
     return result;
+}
+
+void WordBinaryText::legacyByte(qint64 fc)
+{
+    if (fc < m_runStart || fc >= m_runEnd) {
+        const auto run = m_properties.characterAt(fc);
+        m_runStart = fc;
+        m_runEnd = run ? qMax(run->end, fc + 1) : fc + 1;
+        m_codePage->select(run ? m_codePage->codePageFor(run->ftc, run->lid) : m_codePage->codePageFor({}, {}));
+    }
+    const QString decoded = m_codePage->feed(m_wordDocument.u8(fc));
+    for (const QChar c : decoded) {
+        character(c.unicode(), fc);
+        m_previous = c.unicode();
+    }
 }
 
 void WordBinaryText::character(char16_t c, qint64 fc)

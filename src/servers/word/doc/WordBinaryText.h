@@ -6,6 +6,7 @@
 
 namespace servers::word {
 
+class WordBinaryCodePage;
 class WordBinaryContentBuilder;
 
 // Walks the main text of a .doc piece by piece and turns its special characters ([MS-DOC]
@@ -14,12 +15,15 @@ class WordBinaryContentBuilder;
 class WordBinaryText final
 {
 public:
-    WordBinaryText(ByteSpan wordDocument, const WordBinaryProperties &properties, ByteSpan data);
+    // codePage: decodes the 8-bit text of a Word 6/95 file; without it, 8-bit text is Windows-1252.
+    WordBinaryText(ByteSpan wordDocument, const WordBinaryProperties &properties, ByteSpan data,
+        WordBinaryCodePage *codePage = nullptr);
 
     // The content of the pieces; LimitExceeded when the text passes limits::kMaxTextCharacters.
     ReadResult convert(const std::vector<WordBinaryPiece> &pieces);
 
 private:
+    void legacyByte(qint64 fc);
     void character(char16_t c, qint64 fc);
     void cellMark(qint64 fc);
     bool inTableAt(qint64 fc) const;
@@ -28,6 +32,9 @@ private:
     ByteSpan m_wordDocument;
     const WordBinaryProperties &m_properties;
     ByteSpan m_data;
+    WordBinaryCodePage *m_codePage = nullptr;
+    qint64 m_runStart = 0; // the character run whose code page is selected
+    qint64 m_runEnd = 0;
     qint64 m_dataCursor = 0;
     int m_pictures = 0;
 
