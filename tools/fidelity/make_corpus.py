@@ -224,6 +224,16 @@ def make_list(doc, rng):
     for _ in range(2):
         numbered(doc, words(rng, 3), 211)
     doc.add_paragraph(sentence(rng))
+    # Drawn formats, texts and starts (past z and 99 at times), so that a larger corpus varies.
+    formats = ['decimal', 'lowerLetter', 'upperLetter', 'lowerRoman', 'upperRoman', 'decimalZero']
+    for aid in (112, 113):
+        first = rng.choice(['%1.', '%1)', '(%1)', '%1', 'Item %1:'])
+        second = rng.choice(['%1.%2.', '%1-%2', '%2)', '(%2)'])
+        abstract_num(doc, aid, [(rng.choice(formats), first, rng.choice([1, 2, 5, 24, 27, 98])),
+                                (rng.choice(formats), second, rng.choice([1, 3]))])
+        num(doc, aid + 100, aid)
+        for _ in range(rng.randint(3, 5)):
+            numbered(doc, words(rng, 3), aid + 100, rng.choice([0, 0, 1]))
 
 
 def make_heading(doc, rng):
