@@ -2,6 +2,7 @@
 #include "app/StartupArguments.h"
 #include "automation/ClassRegistry.h"
 #include "platform/Clock.h"
+#include "platform/FileNames.h"
 #include "platform/QtPrompts.h"
 #include "platform/Random.h"
 #include "platform/DesktopShell.h"
@@ -30,7 +31,7 @@ QStringList argumentsOf(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(platform::pathFromBytes(argv[i]));
     return arguments;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "platform/FileNames.h"
+
 namespace cli {
 
 namespace {
@@ -154,7 +156,7 @@ QStringList pathsOfList(const QByteArray &text)
         if (line.endsWith('\r'))
             line.chop(1);
         if (!line.isEmpty())
-            paths.append(QString::fromUtf8(line));
+            paths.append(platform::pathFromBytes(line));
     }
     return paths;
 }

@@ -1,6 +1,7 @@
 #include "cli/DocumentPaths.h"
 
 #include "gathering/AddFolder.h"
+#include "platform/FileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,7 @@ QStringList gatherDocuments(
     QStringList documents;
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString &path : paths) {
-        if (!QFileInfo(path).isDir()) {
+        if (!platform::isDirectory(path)) {
             documents.append(path);
             continue;
         }

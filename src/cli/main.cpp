@@ -11,6 +11,7 @@
 #include "import/ImportRun.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
+#include "platform/FileNames.h"
 #include "platform/Random.h"
 #include "platform/WindowPointer.h"
 #include "servers/sheet/SheetServer.h"
@@ -101,7 +102,12 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietMessages);
     QGuiApplication application(argc, argv);
 
-    cli::CommandLine line = cli::parseCommandLine(QCoreApplication::arguments().mid(1));
+    // Taken from argv, which Qt has left without its own options, so that a path that is not UTF-8
+    // keeps its bytes.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(platform::pathFromBytes(argv[i]));
+    cli::CommandLine line = cli::parseCommandLine(arguments);
     if (line.help || line.version) {
         std::fputs((line.help ? cli::usageText() : cli::versionText()).toUtf8().constData(), stdout);
         return 0;

@@ -2,9 +2,8 @@
 
 #include "gathering/WildcardPattern.h"
 #include "platform/EventPump.h"
+#include "platform/FileNames.h"
 #include "platform/Prompts.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +32,7 @@ class Directory final
 {
 public:
     explicit Directory(const QString &path)
-        : m_dir(opendir(QFile::encodeName(path).constData()))
+        : m_dir(opendir(platform::pathToBytes(path).constData()))
     { }
     ~Directory()
     {
@@ -45,8 +44,8 @@ public:
 
     bool isOpen() const { return m_dir != nullptr; }
 
-    // Every entry but "." and "..", skipping names that are not valid UTF-8 (they cannot be written
-    // as a path in the list); false when reading failed, with errno set.
+    // Every entry but "." and ".."; a name that is not valid UTF-8 is carried with its bytes
+    // escaped, so it is listed and opened like any other. False when reading failed, with errno set.
     bool readAll(std::vector<Entry> &entries)
     {
         for (;;) {
@@ -57,18 +56,14 @@ public:
             const char *raw = entry->d_name;
             if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
                 continue;
-            const QByteArray bytes(raw);
-            QString name = QString::fromUtf8(bytes);
-            if (name.toUtf8() != bytes)
-                continue;
-            entries.push_back(Entry { std::move(name), entry->d_type });
+            entries.push_back(Entry { platform::pathFromBytes(raw), entry->d_type });
         }
     }
 
     // stat of an entry, following links; false when it cannot be examined (e.g. a dangling link).
     bool stat(const QString &name, struct stat &info) const
     {
-        return fstatat(dirfd(m_dir), QFile::encodeName(name).constData(), &info, 0) == 0;
+        return fstatat(dirfd(m_dir), platform::pathToBytes(name).constData(), &info, 0) == 0;
     }
 
 private:
@@ -105,7 +100,7 @@ struct Visited
 bool collectFrom(const QString &folder, Visited &visited, QStringList &found, platform::EventPump &pump)
 {
     struct stat self = {};
-    if (::stat(QFile::encodeName(folder).constData(), &self) == 0) {
+    if (::stat(platform::pathToBytes(folder).constData(), &self) == 0) {
         const FolderId id { self.st_dev, self.st_ino };
         // Named twice by the caller: its folders are already collected.
         if (!visited.entered.insert(id).second)

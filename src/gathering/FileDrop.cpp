@@ -3,8 +3,8 @@
 
 #include "filelist/FileList.h"
 #include "platform/EventPump.h"
+#include "platform/FileNames.h"
 
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -20,7 +20,13 @@ QStringList localPaths(const QMimeData *data)
     if (!data || !data->hasUrls())
         return paths;
     for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
+        if (!url.isLocalFile())
+            continue;
+        // The path's own bytes: a name that is not UTF-8 comes percent-encoded byte by byte.
+        if (url.host().isEmpty())
+            paths.append(
+                platform::pathFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
+        else
             paths.append(url.toLocalFile());
     }
     return paths;
@@ -61,7 +67,7 @@ bool isListedFolder(QString path)
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return !name.startsWith(QLatin1Char('.')) && QFileInfo(path).isDir();
+    return !name.startsWith(QLatin1Char('.')) && platform::isDirectory(path);
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class ParagridImportTest final : public QObject
 {
     Q_OBJECT
@@ -27,6 +31,7 @@ private slots:
     void folderScan_findsDocumentsInNameOrder();
     void unwritableOutput_exitsWithTwo();
     void versionAndHelp_onStandardOutput();
+    void nonUtf8Names_scannedListedAndImported();
     void sourceColumn_listFromStandardInput_csvToStandardOutput_data();
     void sourceColumn_listFromStandardInput_csvToStandardOutput();
 
@@ -258,6 +263,29 @@ void ParagridImportTest::sourceColumn_listFromStandardInput_csvToStandardOutput(
     QCOMPARE(outcome.errorLines.size(), 1);
     QVERIFY(outcome.errorLines.first().contains("gone.doc"));
     QCOMPARE(QString::fromUtf8(outcome.output), expected.replace("<dir>", dir.path()));
+}
+
+void ParagridImportTest::nonUtf8Names_scannedListedAndImported()
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/\xc4rger";
+    const QByteArray document = folder + "/\xe9t\xe9.txt";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    QFile file;
+    const int fd = ::open(document.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write("latin\r\n");
+    file.close();
+
+    // Found by a folder scan, and named by a list on standard input.
+    const Outcome scanned = runProgram({ "--ext", "txt", "-o", "-", dir.path() });
+    const Outcome listed = runProgram({ "--list", "-", "-o", "-" }, document + '\n');
+    ::unlink(document.constData());
+    ::rmdir(folder.constData());
+    QCOMPARE(scanned.status, 0);
+    QCOMPARE(scanned.output, QByteArray("latin\r\n"));
+    QCOMPARE(listed.status, 0);
+    QCOMPARE(listed.output, QByteArray("latin\r\n"));
 }
 
 QTEST_GUILESS_MAIN(ParagridImportTest)

@@ -2,6 +2,7 @@
 #include "gathering/AddFolder.h"
 #include "gathering/WildcardPattern.h"
 #include "platform/EventPump.h"
+#include "platform/FileNames.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ namespace {
 // take it away before the temporary folder is removed.
 void makeRawEntry(const QString &folder, const QByteArray &name, bool directory)
 {
-    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const QByteArray path = platform::pathToBytes(folder) + '/' + name;
     if (directory) {
         QVERIFY(::mkdir(path.constData(), 0755) == 0);
     } else {
@@ -33,7 +34,7 @@ void makeRawEntry(const QString &folder, const QByteArray &name, bool directory)
 
 void removeRawEntry(const QString &folder, const QByteArray &name, bool directory)
 {
-    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const QByteArray path = platform::pathToBytes(folder) + '/' + name;
     QVERIFY((directory ? ::rmdir(path.constData()) : ::unlink(path.constData())) == 0);
 }
 
@@ -57,7 +58,9 @@ private slots:
 
     void listFolderFiles_data();
     void listFolderFiles();
-    void listFolderFiles_skipsUndecodableNames();
+    void nameBytes_roundTrip_data();
+    void nameBytes_roundTrip();
+    void nonUtf8Names_listedAndEnteredAsTheirBytes();
     void listFolderFiles_missingFolderGivesEmptyIndexZero();
 
     void collectSubfolders_data();
@@ -159,14 +162,59 @@ void AddFolderTest::listFolderFiles()
     QCOMPARE(AddFolder::ListFolderFiles(dir.path() + QLatin1Char('/'), pattern).names(), names);
 }
 
-void AddFolderTest::listFolderFiles_skipsUndecodableNames()
+void AddFolderTest::nameBytes_roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("ASCII") << QByteArray("/d/a.doc") << true;
+    QTest::newRow("UTF-8 of every length") << QByteArray("/\xc3\xa9/\xe2\x82\xac/\xf0\x9f\x93\x84") << true;
+    QTest::newRow("a replacement character of its own") << QByteArray("\xef\xbf\xbd.doc") << true;
+    QTest::newRow("Latin-1") << QByteArray("/old/\xe9t\xe9.doc") << false;
+    QTest::newRow("stray continuation byte") << QByteArray("a\x80" "b") << false;
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf" "b") << false;
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xa9") << false;
+    QTest::newRow("cut-off sequence at the end") << QByteArray("x\xe2\x82") << false;
+    QTest::newRow("beyond Unicode") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("0xFF before valid UTF-8") << QByteArray("\xff\xc3\xa9") << false;
+}
+
+void AddFolderTest::nameBytes_roundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    const QString path = platform::pathFromBytes(bytes);
+    QCOMPARE(platform::pathToBytes(path), bytes);
+    if (utf8)
+        QCOMPARE(path, QString::fromUtf8(bytes));
+    else
+        QVERIFY(path != QString::fromUtf8(bytes));
+}
+
+void AddFolderTest::nonUtf8Names_listedAndEnteredAsTheirBytes()
 {
     QTemporaryDir dir;
     makeTree(dir.path(), { "good.doc" });
-    makeRawEntry(dir.path(), QByteArray("bad\xff.doc"), false);
-    const QStringList names = AddFolder::ListFolderFiles(dir.path(), QStringLiteral("*.*")).names();
-    removeRawEntry(dir.path(), QByteArray("bad\xff.doc"), false);
-    QCOMPARE(names, QStringList { "good.doc" });
+    const QByteArray latin1("\xe9t\xe9.doc");
+    const QByteArray folder("\xc4rger");
+    makeRawEntry(dir.path(), latin1, false);
+    makeRawEntry(dir.path(), folder, true);
+    makeRawEntry(dir.path() + QLatin1Char('/') + platform::pathFromBytes(folder), "inner.doc", false);
+    platform::CountingEventPump pump;
+
+    const QStringList names = AddFolder::ListFolderFiles(dir.path(), QStringLiteral("*.doc")).names();
+    FolderList folders { dir.path() + QLatin1Char('/') };
+    AddFolder::CollectSubfolders(folders, true, pump);
+    const QStringList inner = AddFolder::ListFolderFiles(folders.value(1), QStringLiteral("*.*")).names();
+
+    removeRawEntry(dir.path() + QLatin1Char('/') + platform::pathFromBytes(folder), "inner.doc", false);
+    removeRawEntry(dir.path(), folder, true);
+    removeRawEntry(dir.path(), latin1, false);
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(names.at(0), QStringLiteral("good.doc"));
+    QCOMPARE(platform::pathToBytes(names.at(1)), latin1);
+    QCOMPARE(folders.size(), 2);
+    QCOMPARE(platform::pathToBytes(folders.at(1)), QFile::encodeName(dir.path()) + '/' + folder + '/');
+    QCOMPARE(inner, QStringList { "inner.doc" });
 }
 
 void AddFolderTest::listFolderFiles_missingFolderGivesEmptyIndexZero()
@@ -218,15 +266,13 @@ void AddFolderTest::collectSubfolders_linkLoopEnds()
 {
     QTemporaryDir dir;
     makeTree(dir.path(), { "A/B/", "C/" });
-    // A link back to an ancestor, a link to a sibling and an undecodable folder name.
+    // A link back to an ancestor and a link to a sibling.
     QVERIFY(QFile::link(dir.path() + QStringLiteral("/A"), dir.path() + QStringLiteral("/A/B/up")));
     QVERIFY(QFile::link(dir.path() + QStringLiteral("/C"), dir.path() + QStringLiteral("/A/toC")));
-    makeRawEntry(dir.path(), QByteArray("bad\xfe"), true);
     platform::CountingEventPump pump;
 
     FolderList list { dir.path() + QLatin1Char('/') };
     AddFolder::CollectSubfolders(list, true, pump);
-    removeRawEntry(dir.path(), QByteArray("bad\xfe"), true);
 
     // Every real folder exactly once: "toC" and "up" lead to folders already collected.
     QCOMPARE(relative(dir.path(), list.mid(1)), (QStringList { "/A/", "/C/", "/A/B/" }));

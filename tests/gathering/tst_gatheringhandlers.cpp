@@ -4,6 +4,7 @@
 #include "gathering/CommonDialog1.h"
 #include "gathering/GatheringHandlers.h"
 #include "platform/EventPump.h"
+#include "platform/FileNames.h"
 #include "platform/ScriptedPrompts.h"
 #include "platform/Shell.h"
 #include "platform/WindowPointer.h"
@@ -19,6 +20,10 @@
 #include <QUrl>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::ScriptedPrompts;
 
@@ -62,6 +67,7 @@ private slots:
 
     void drop_data();
     void drop();
+    void drop_nonUtf8Names_keepTheirBytes();
     void dropNonFileData_isRefused_data();
     void dropNonFileData_isRefused();
 
@@ -287,6 +293,34 @@ void GatheringHandlersTest::drop()
     QVERIFY(drop.isAccepted());
 
     QCOMPARE(relative(dir.path(), m_list->texts()), rows);
+}
+
+void GatheringHandlersTest::drop_nonUtf8Names_keepTheirBytes()
+{
+    QTemporaryDir dir;
+    const QByteArray root = platform::pathToBytes(dir.path());
+    const QByteArray file = root + "/\xe9t\xe9.doc";
+    const QByteArray folder = root + "/\xc4rger";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    for (const QByteArray &path : { file, folder + "/inner.doc" })
+        QVERIFY(::close(::open(path.constData(), O_CREAT | O_WRONLY, 0644)) == 0);
+    QMimeData data;
+    // A file manager's uri-list: the bytes percent-encoded one by one.
+    data.setUrls({ QUrl::fromEncoded("file://" + file.toPercentEncoding("/")),
+        QUrl::fromEncoded("file://" + folder.toPercentEncoding("/")) });
+
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view->viewport(), &enter);
+    QDropEvent drop(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view->viewport(), &drop);
+
+    QByteArrayList rows;
+    for (const QString &row : m_list->texts())
+        rows.append(platform::pathToBytes(row));
+    ::unlink((folder + "/inner.doc").constData());
+    ::rmdir(folder.constData());
+    ::unlink(file.constData());
+    QCOMPARE(rows, (QByteArrayList { file, folder + "/inner.doc" }));
 }
 
 void GatheringHandlersTest::dropNonFileData_isRefused_data()

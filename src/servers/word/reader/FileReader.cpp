@@ -6,8 +6,7 @@
 #include "servers/word/text/TextFileReader.h"
 #include "servers/word/doc/WordBinaryReader.h"
 #include "servers/word/package/ZipPackage.h"
-
-#include <QFile>
+#include "platform/FileNames.h"
 
 #include <cerrno>
 #include <cstring>
@@ -123,7 +122,8 @@ ReadResult readDocument(const QString &path, ReadOptions options)
 {
     if (path.isEmpty())
         return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("no path was given"));
-    const QByteArray name = QFile::encodeName(path);
+    // A name listed from the disk may carry bytes that are not UTF-8; they are opened as they were.
+    const QByteArray name = platform::pathToBytes(path);
     if (name.contains('\0'))
         return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("the path contains a NUL character"));
 
