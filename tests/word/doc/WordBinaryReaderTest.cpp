@@ -1,4 +1,5 @@
 #include "word/ContentText.h"
+#include "servers/word/doc/WordBinaryLists.h"
 #include "servers/word/doc/WordBinaryReader.h"
 
 #include <QRandomGenerator>
@@ -16,6 +17,8 @@ private slots:
     void readFixture_givesRangeText();
     void readCommon_numbersTableRows();
     void readPicture_attachesPngToItsRow();
+    void formatNumber_givesLabelText_data();
+    void formatNumber_givesLabelText();
     void readBrokenFile_failsWithDetail_data();
     void readBrokenFile_failsWithDetail();
     void readEveryPrefix_neverCrashes_data();
@@ -54,6 +57,13 @@ void WordBinaryReaderTest::readFixture_givesRangeText_data()
         << "First half of the text,\rsecond half after the piece boundary.\r";
     QTest::newRow("Word 6, Cyr font between Latin ones")
         << "doc_word6_cyrillic.doc" << QString::fromUtf8("Latin Привет мир “end”\r");
+    // Continued after an interruption, three levels, %1.%2.%3., roman, letters, a start value, a
+    // bullet, a list in a cell and one continued after it, numbering through a paragraph style.
+    QTest::newRow("list labels") << "doc_lists.doc"
+                                 << "Intro\r1. One\r2. Two\ra) Sub a\rb) Sub b\ri. Deep\rInterruption\r3. Three\r"
+                                    "1. Multi\r1.1. Multi sub\r1.1.1. Multi deep\r2. Multi again\rI. Roman\r"
+                                    "II. Roman\r(A) Letter\rStep 3: First step\rStep 4: Next step\rBullet\r01. Zero\r"
+                                    "Cell\t1) In cell\r2) After cell\ra. Styled\rb. Styled too\rEnd\r";
     QTest::newRow("Word 6, code page from the language") << "doc_word6_lid.doc" << QString::fromUtf8("Текст\r");
 }
 
@@ -88,6 +98,35 @@ void WordBinaryReaderTest::readPicture_attachesPngToItsRow()
     QCOMPARE(picture.width, 4);
     QCOMPARE(picture.height, 3);
     QVERIFY(picture.data.startsWith("\x89PNG"));
+}
+
+void WordBinaryReaderTest::formatNumber_givesLabelText_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("nfc");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("roman 1994") << 1994 << 2 << "mcmxciv";
+    QTest::newRow("upper roman 3999") << 3999 << 1 << "MMMCMXCIX";
+    QTest::newRow("roman past its range") << 4000 << 1 << "4000";
+    QTest::newRow("letter 26") << 26 << 4 << "z";
+    QTest::newRow("letter 27 doubles") << 27 << 3 << "AA";
+    QTest::newRow("letter 0") << 0 << 4 << "0";
+    QTest::newRow("ordinal 2") << 2 << 5 << "2nd";
+    QTest::newRow("ordinal 12") << 12 << 5 << "12th";
+    QTest::newRow("ordinal 23") << 23 << 5 << "23rd";
+    QTest::newRow("leading zero") << 7 << 22 << "07";
+    QTest::newRow("leading zero, two digits") << 12 << 22 << "12";
+    QTest::newRow("bullet") << 3 << 23 << "";
+    QTest::newRow("none") << 3 << 255 << "";
+    QTest::newRow("number in words, given as digits") << 3 << 6 << "3";
+}
+
+void WordBinaryReaderTest::formatNumber_givesLabelText()
+{
+    QFETCH(int, value);
+    QFETCH(int, nfc);
+    QFETCH(QString, expected);
+    QCOMPARE(WordBinaryLists::formatNumber(value, nfc), expected);
 }
 
 void WordBinaryReaderTest::readBrokenFile_failsWithDetail_data()
@@ -164,6 +203,7 @@ void WordBinaryReaderTest::readMutatedBytes_neverCrashes_data()
     QTest::newRow("common") << "doc_common.doc";
     QTest::newRow("picture") << "doc_picture.doc";
     QTest::newRow("Word 95 fast-saved") << "doc_word95_fastsaved.doc";
+    QTest::newRow("lists") << "doc_lists.doc";
 }
 
 void WordBinaryReaderTest::readMutatedBytes_neverCrashes()

@@ -3,8 +3,10 @@
 #include "servers/word/cfb/CfbFile.h"
 #include "servers/word/doc/WordBinaryCodePage.h"
 #include "servers/word/doc/WordBinaryFib.h"
+#include "servers/word/doc/WordBinaryLists.h"
 #include "servers/word/doc/WordBinaryPieceTable.h"
 #include "servers/word/doc/WordBinaryProperties.h"
+#include "servers/word/doc/WordBinaryStyles.h"
 #include "servers/word/doc/WordBinaryText.h"
 
 namespace servers::word {
@@ -83,7 +85,11 @@ ReadResult readWordBinary(const QByteArray &file)
     if (!pieces)
         return failure(error);
     const WordBinaryProperties properties(*fib, tableSpan, wordSpan);
+    WordBinaryLists lists(*fib, tableSpan);
+    const WordBinaryStyles styles(*fib, tableSpan);
     WordBinaryText text(wordSpan, properties, ByteSpan(data));
+    if (!lists.empty())
+        text.setNumbering(&lists, &styles);
     return text.convert(pieces->pieces());
 }
 

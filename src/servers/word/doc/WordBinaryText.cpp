@@ -5,6 +5,8 @@
 #include "servers/word/content/WordBinaryContentBuilder.h"
 #include "servers/word/content/WordBinaryPictures.h"
 #include "servers/word/doc/WordBinaryCodePage.h"
+#include "servers/word/doc/WordBinaryLists.h"
+#include "servers/word/doc/WordBinaryStyles.h"
 
 namespace servers::word {
 
@@ -89,8 +91,43 @@ void WordBinaryText::legacyByte(qint64 fc)
     }
 }
 
+void WordBinaryText::setNumbering(WordBinaryLists *lists, const WordBinaryStyles *styles)
+{
+    m_lists = lists;
+    m_styles = styles;
+}
+
+void WordBinaryText::numberParagraph(char16_t first, qint64 fc)
+{
+    // The properties of a paragraph's first character are those of its mark: the paragraph
+    // property runs end at paragraph marks.
+    const auto paragraph = m_properties.paragraphAt(fc);
+    if (!paragraph)
+        return;
+    std::optional<int> ilfo = paragraph->ilfo;
+    std::optional<int> ilvl = paragraph->ilvl;
+    if (m_styles && (!ilfo || !ilvl)) {
+        const auto style = m_styles->listOf(paragraph->istd);
+        ilfo = ilfo ? ilfo : style.ilfo;
+        ilvl = ilvl ? ilvl : style.ilvl;
+    }
+    if (!ilfo || *ilfo <= 0)
+        return;
+    const QString label = m_lists->label(*ilfo, ilvl.value_or(0));
+    if (label.isEmpty())
+        return;
+    m_builder->addText(label);
+    if (first != kParagraphEnd && first != kCellMark)
+        m_builder->addChar(QLatin1Char(' '));
+}
+
 void WordBinaryText::character(char16_t c, qint64 fc)
 {
+    // A paragraph's label goes before its first character (an empty paragraph's mark counts too;
+    // a bare cell or row mark does not).
+    if (m_paragraphStart && m_lists && c != kCellMark)
+        numberParagraph(c, fc);
+    m_paragraphStart = c == kParagraphEnd || c == kCellMark;
     // Fields ([MS-DOC] 2.8.25): begin, code, separator, result, end. Only results are text, and a
     // field nested in another field's code is code too.
     switch (c) {

@@ -8,6 +8,8 @@ namespace servers::word {
 
 class WordBinaryCodePage;
 class WordBinaryContentBuilder;
+class WordBinaryLists;
+class WordBinaryStyles;
 
 // Walks the main text of a .doc piece by piece and turns its special characters ([MS-DOC]
 // 2.8.25 and 2.4.1) into content: paragraph and cell marks, line and page breaks, fields (their
@@ -19,12 +21,16 @@ public:
     WordBinaryText(ByteSpan wordDocument, const WordBinaryProperties &properties, ByteSpan data,
         WordBinaryCodePage *codePage = nullptr);
 
+    // Numbered paragraphs start with their label and one space (Word 97 and later).
+    void setNumbering(WordBinaryLists *lists, const WordBinaryStyles *styles);
+
     // The content of the pieces; LimitExceeded when the text passes limits::kMaxTextCharacters.
     ReadResult convert(const std::vector<WordBinaryPiece> &pieces);
 
 private:
     void legacyByte(qint64 fc);
     void character(char16_t c, qint64 fc);
+    void numberParagraph(char16_t first, qint64 fc);
     void cellMark(qint64 fc);
     bool inTableAt(qint64 fc) const;
     void picture(qint64 fc);
@@ -33,6 +39,9 @@ private:
     const WordBinaryProperties &m_properties;
     ByteSpan m_data;
     WordBinaryCodePage *m_codePage = nullptr;
+    WordBinaryLists *m_lists = nullptr;
+    const WordBinaryStyles *m_styles = nullptr;
+    bool m_paragraphStart = true;
     qint64 m_runStart = 0; // the character run whose code page is selected
     qint64 m_runEnd = 0;
     qint64 m_dataCursor = 0;
