@@ -19,7 +19,9 @@ fi
 build=${1:-$root/build-bench}
 
 if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARAGRID_BUILD_BENCH=ON >/dev/null
+else
+    cmake -B "$build" -DPARAGRID_BUILD_BENCH=ON >/dev/null
 fi
 # PARAGRID_BENCH names another paragrid-bench to measure (an older build, say);
 # PARAGRID_BENCH_SKIP lists labels not to run (e.g. "stall-sheets").

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev
   fonts-liberation groff-base desktop-file-utils
+  clang-format-14
 )
 
 missing=()
