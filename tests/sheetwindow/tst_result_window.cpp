@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPointer>
 #include <QQueue>
 #include <QTabBar>
@@ -88,6 +89,7 @@ private slots:
     void open_showsSheetsInOrderWithA1Selected();
     void refresh_showsAddedSheetAndModelSelection();
     void userChoices_becomeActiveSheetAndSelection();
+    void contentLine_showsCurrentCellAndJumpsToTypedReference();
     void close_asksAboutUnsavedChanges_data();
     void close_asksAboutUnsavedChanges();
     void close_unmodifiedOrDiscarded_asksNothing_data();
@@ -147,6 +149,51 @@ void TestResultWindow::userChoices_becomeActiveSheetAndSelection()
     QCOMPARE(h.workbook.sheet(1).selectedRow(), 4);
     QCOMPARE(h.workbook.sheet(1).selectedColumn(), 2);
     QCOMPARE(h.workbook.sheet(0).selectedRow(), 0);
+}
+
+void TestResultWindow::contentLine_showsCurrentCellAndJumpsToTypedReference()
+{
+    Harness h;
+    const QString multiLine = QStringLiteral("first line\nsecond line, kept whole");
+    h.workbook.sheet(0).setCell(4, 1, multiLine);
+    h.window->refresh();
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window));
+    auto *reference = h.window->findChild<QLineEdit *>(QStringLiteral("referenceBox"));
+    auto *text = h.window->findChild<QLineEdit *>(QStringLiteral("contentText"));
+    QVERIFY(reference && text);
+    QCOMPARE(reference->text(), QStringLiteral("A1"));
+    QCOMPARE(text->text(), QStringLiteral("a"));
+    h.view()->setCurrentIndex(h.view()->model()->index(4, 1));
+    QCOMPARE(reference->text(), QStringLiteral("B5"));
+    QCOMPARE(text->text(), multiLine);
+
+    const auto jump = [&](const QString &typed) {
+        reference->setFocus();
+        reference->setText(typed);
+        QTest::keyClick(reference, Qt::Key_Return);
+    };
+    jump(QStringLiteral("c5000"));
+    QCOMPARE(h.view()->currentIndex().row(), 4999);
+    QCOMPARE(h.view()->currentIndex().column(), 2);
+    QCOMPARE(reference->text(), QStringLiteral("C5000"));
+    QVERIFY(h.view()->hasFocus());
+
+    jump(QStringLiteral("'zweite'!B2:C3"));
+    QCOMPARE(h.tabs()->currentIndex(), 1);
+    QCOMPARE(h.workbook.activeIndex(), 1);
+    QCOMPARE(text->text(), QStringLiteral("b"));
+    QCOMPARE(reference->text(), QStringLiteral("B2:C3"));
+    QCOMPARE(h.view()->selectionModel()->selectedIndexes().size(), 4);
+
+    jump(QStringLiteral("Nowhere!A1"));
+    jump(QStringLiteral("A0"));
+    const QList<ScriptedPrompts::Record> messages = h.prompts.messages();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages.at(0).text.contains(QLatin1String("no sheet named \"Nowhere\"")));
+    QVERIFY(messages.at(1).text.contains(QLatin1String("\"A0\" is not a cell reference")));
+    QCOMPARE(h.tabs()->currentIndex(), 1); // nothing moved
+    QCOMPARE(reference->text(), QStringLiteral("B2:C3"));
 }
 
 void TestResultWindow::close_asksAboutUnsavedChanges_data()

@@ -2,6 +2,8 @@
 
 #include "platform/Prompts.h"
 #include "platform/QtPrompts.h"
+#include "servers/sheet/CellJump.h"
+#include "servers/sheet/ContentLine.h"
 #include "servers/sheet/CsvWriter.h"
 #include "servers/sheet/SheetTableModel.h"
 #include "servers/sheet/SheetView.h"
@@ -111,12 +113,14 @@ ResultWindow::ResultWindow(Workbook &workbook, std::shared_ptr<void> keepAlive, 
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_contentLine = new ContentLine(central);
     m_view = new SheetView(central);
     m_tabs = new SheetTabBar(central);
     m_tabs->setObjectName(QStringLiteral("sheetTabs"));
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->setExpanding(false);
     m_tabs->setDocumentMode(true);
+    layout->addWidget(m_contentLine);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_tabs);
     setCentralWidget(central);
@@ -126,7 +130,11 @@ ResultWindow::ResultWindow(Workbook &workbook, std::shared_ptr<void> keepAlive, 
         showSheet(index);
     });
 
+    connect(m_contentLine, &ContentLine::jumpRequested, this, &ResultWindow::jumpTo);
+    connect(m_contentLine, &ContentLine::done, m_view, [this] { m_view->setFocus(); });
+
     buildMenus();
+    m_view->setFocus(); // the grid has the keyboard when the window opens
     resize(960, 640);
     refresh();
 }
@@ -225,7 +233,8 @@ void ResultWindow::refresh()
 void ResultWindow::showSheet(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_models.size())) {
-        m_view->setPictureSource(nullptr);
+        m_view->setSheet(nullptr);
+        updateContentLine();
         return;
     }
     SheetTableModel *model = m_models[static_cast<size_t>(index)].get();
@@ -235,12 +244,15 @@ void ResultWindow::showSheet(int index)
         delete old;
         connect(
             m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &ResultWindow::rememberCurrentCell);
+        connect(
+            m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultWindow::updateContentLine);
     }
-    m_view->setPictureSource(&model->sheet());
+    m_view->setSheet(&model->sheet());
     const Worksheet &sheet = model->sheet();
     const QModelIndex cell = model->index(sheet.selectedRow(), sheet.selectedColumn());
     m_view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
     m_view->scrollTo(cell);
+    updateContentLine();
 }
 
 void ResultWindow::rememberCurrentCell(const QModelIndex &current)
@@ -250,6 +262,53 @@ void ResultWindow::rememberCurrentCell(const QModelIndex &current)
     if (!current.isValid() || index < 0 || index >= m_workbook.sheetCount())
         return;
     m_workbook.sheet(index).select(current.row(), current.column());
+    updateContentLine();
+}
+
+void ResultWindow::updateContentLine()
+{
+    const QModelIndex current = m_view->currentIndex();
+    const auto *model = qobject_cast<const SheetTableModel *>(m_view->model());
+    if (!current.isValid() || !model) {
+        m_contentLine->showCell(QString(), QString());
+        return;
+    }
+    CellArea area { current.row(), current.column(), current.row(), current.column() };
+    // One selected rectangle is named whole, as spreadsheets do.
+    const QItemSelection selection = m_view->selectionModel()->selection();
+    if (selection.size() == 1 && selection.constFirst().contains(current)) {
+        const QItemSelectionRange &range = selection.constFirst();
+        area = CellArea { range.top(), range.left(), range.bottom(), range.right() };
+    }
+    m_contentLine->showCell(referenceText(area), model->sheet().cell(current.row(), current.column()));
+}
+
+void ResultWindow::jumpTo(const QString &reference)
+{
+    const CellJump jump = parseCellJump(reference, m_workbook, m_workbook.activeIndex());
+    if (jump.sheet < 0) {
+        m_prompts->messageBox(
+            jump.problem, Prompts::Buttons::Ok, Prompts::Icon::Warning, QString::fromLatin1(platform::kProgramTitle));
+        return;
+    }
+    selectArea(jump.sheet, jump.area);
+}
+
+void ResultWindow::selectArea(int index, const CellArea &area)
+{
+    if (index < 0 || index >= m_workbook.sheetCount())
+        return;
+    // The sheet's selection makes the grid large enough to hold the cell, however far out it lies.
+    m_workbook.setActiveIndex(index);
+    m_workbook.sheet(index).select(area.top, area.left);
+    m_models[static_cast<size_t>(index)]->update();
+    m_tabs->setCurrentIndex(index);
+    showSheet(index);
+    QAbstractItemModel *model = m_view->model();
+    const QItemSelection selection(model->index(area.top, area.left), model->index(area.bottom, area.right));
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(model->index(area.top, area.left));
+    updateContentLine();
 }
 
 QString ResultWindow::documentName() const
@@ -364,7 +423,7 @@ void ResultWindow::finishClose()
     QItemSelectionModel *selection = m_view->selectionModel();
     m_view->setModel(nullptr);
     delete selection;
-    m_view->setPictureSource(nullptr);
+    m_view->setSheet(nullptr);
     m_models.clear();
 
     // Either step may end the instance that owns this window; stop touching it if it is gone.

@@ -18,12 +18,14 @@ class QtPrompts;
 
 namespace servers::sheet {
 
+class ContentLine;
 class SheetTableModel;
 class SheetView;
 class Workbook;
+struct CellArea;
 
-// The spreadsheet server's visible window over one workbook: sheet tabs, the grid, pictures, and
-// File > Save As. It belongs to the server, not to the main window, and outlives it.
+// The spreadsheet server's visible window over one workbook: the content line, the grid with its
+// pictures, sheet tabs, and File > Save As. It belongs to the server, not to the main window, and outlives it.
 class ResultWindow final : public QMainWindow, public WorkbookWindow
 {
     Q_OBJECT
@@ -63,6 +65,10 @@ private:
     void buildMenus();
     void showSheet(int index);
     void rememberCurrentCell(const QModelIndex &current);
+    void updateContentLine();
+    void jumpTo(const QString &reference);
+    // Shows the sheet at `index` with `area` selected and its top-left cell current.
+    void selectArea(int index, const CellArea &area);
     bool saveTo(const SaveTarget &target, int csvSheet);
     bool askAndSave(SaveFormat format, int csvSheet);
     void updateTitle();
@@ -73,6 +79,7 @@ private:
     std::shared_ptr<void> m_keepAlive;
     std::function<void()> m_onClose;
     QTabBar *m_tabs = nullptr;
+    ContentLine *m_contentLine = nullptr;
     SheetView *m_view = nullptr;
     std::vector<std::unique_ptr<SheetTableModel>> m_models;
     std::unique_ptr<platform::QtPrompts> m_ownPrompts;

@@ -1,6 +1,7 @@
 #include "servers/sheet/SheetTableModel.h"
 
 #include "servers/sheet/CellText.h"
+#include "servers/sheet/TextOverflow.h"
 #include "servers/sheet/Worksheet.h"
 
 #include <algorithm>
@@ -83,8 +84,9 @@ QVariant SheetTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole: return m_sheet.cell(index.row(), index.column());
     case Qt::TextAlignmentRole: {
-        const Qt::Alignment horizontal
-            = isPlainNumber(m_sheet.cell(index.row(), index.column())) ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment horizontal = placementOf(m_sheet.cell(index.row(), index.column())) == TextPlacement::Left
+            ? Qt::AlignLeft
+            : Qt::AlignRight;
         return int(horizontal | Qt::AlignVCenter);
     }
     default: return QVariant();

@@ -30,7 +30,7 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    // The cell's text; numbers that a spreadsheet keeps as numbers are aligned right.
+    // The cell's text; numbers that a spreadsheet keeps as numbers and right-to-left text are aligned right.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // Column letters A, B, ... AA across the top and row numbers 1, 2, 3 down the side.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;

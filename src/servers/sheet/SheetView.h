@@ -1,5 +1,7 @@
 #pragma once
 
+#include "servers/sheet/TextOverflow.h"
+
 #include <QPixmap>
 #include <QTableView>
 
@@ -9,8 +11,10 @@ namespace servers::sheet {
 
 class Worksheet;
 
-// The grid of the result window: uniform row heights (so a million rows cost nothing) and the
-// sheet's pictures drawn over the cells they are anchored at, scaled down when larger than the view.
+// The grid of the result window, drawn as spreadsheets draw it: long text runs on over empty cells
+// beside it, rows have one height (so a million rows cost nothing), and the sheet's pictures lie over
+// the cells they are anchored at, scaled down when larger than the view. The keyboard moves are the
+// ones spreadsheet users know (Ctrl+arrow to the edge of a block of data, Ctrl+Home, Ctrl+End).
 class SheetView final : public QTableView
 {
     Q_OBJECT
@@ -19,14 +23,27 @@ class SheetView final : public QTableView
 public:
     explicit SheetView(QWidget *parent = nullptr);
 
-    // The sheet whose pictures are drawn (nullptr: none). Call again when its pictures changed.
-    void setPictureSource(const Worksheet *sheet);
+    // The sheet shown (nullptr: none); its cells are read for drawing and moving, its pictures drawn.
+    // Call again when its pictures changed.
+    void setSheet(const Worksheet *sheet);
+    const Worksheet *sheet() const { return m_sheet; }
 
     // Where picture `index` of the sheet is drawn, in viewport coordinates (empty when unknown).
     QRect pictureRect(int index);
 
+    // The columns over which the text of cell (row, column) is drawn now, as the view lays out the
+    // visible part of that row; column -1 when the cell is empty or not in view.
+    TextRun textRun(int row, int column) const;
+
+    // The widest text of a column among the rows in view and a sample of the others, in pixels,
+    // no wider than the view: what a double-click on the header's border fits the column to.
+    int sizeHintForColumn(int column) const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex &index, const QEvent *event = nullptr) const override;
 
 private:
     struct ShownPicture
@@ -36,6 +53,12 @@ private:
         QPixmap scaled; // cached for the last size drawn
     };
 
+    std::vector<TextRun> layoutVisibleRow(int row, int firstColumn, int lastColumn) const;
+    int textWidth(const QString &shown) const;
+    QRect cellRect(int row, int column) const;
+    void paintRow(QPainter &painter, int row, int firstColumn, int lastColumn, const QRect &dirty);
+    void paintPictures(QPainter &painter, const QRect &dirty);
+    QModelIndex blockEdge(CursorAction action) const;
     const ShownPicture &decoded(int index);
     QSize displaySize(int index);
 
