@@ -200,6 +200,46 @@ void copyCellsToClipboard(const platform::CellGrid &cells)
     clipboard.setMimeData(cellsMimeData(cells).release());
 }
 
+std::optional<platform::CellGrid> cellsFromMimeData(const QMimeData *data)
+{
+    if (!data)
+        return std::nullopt;
+    if (const platform::CellGrid *grid = platform::cellsOf(data))
+        return *grid;
+    std::optional<platform::Content> content;
+    if (const platform::Content *exact = platform::contentOf(data))
+        content = *exact;
+    const QString cellsType = QString::fromLatin1(platform::kCellsMimeType);
+    if (!content && data->hasFormat(cellsType)) {
+        if (auto grid = platform::decodeCells(data->data(cellsType)))
+            return grid;
+    }
+    const QString contentType = QString::fromLatin1(platform::kContentMimeType);
+    if (!content && data->hasFormat(contentType))
+        content = platform::decodeContent(data->data(contentType));
+    if (content) {
+        platform::CellGrid grid;
+        for (const platform::ContentRow &row : content->rows)
+            grid.append(row.cells);
+        if (!grid.isEmpty())
+            return grid;
+    }
+    if (data->hasHtml()) {
+        const QString html = data->html();
+        if (html.size() <= kMaxPastedHtmlLength) {
+            platform::CellGrid grid = cellsFromHtml(html);
+            if (!grid.isEmpty())
+                return grid;
+        }
+    }
+    if (data->hasText()) {
+        const QString text = data->text();
+        if (!text.isEmpty())
+            return cellsFromPlainText(text);
+    }
+    return std::nullopt;
+}
+
 void pasteAtSelection(Worksheet &sheet, const QMimeData *data)
 {
     if (!data || data->formats().isEmpty())

@@ -6,6 +6,7 @@
 #include <QMimeData>
 
 #include <memory>
+#include <optional>
 
 namespace servers::sheet {
 
@@ -21,6 +22,11 @@ std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells);
 
 // Puts cells on the system clipboard. Throws AutomationError when there is no clipboard.
 void copyCellsToClipboard(const platform::CellGrid &cells);
+
+// The cells that `data` holds as a grid of text: exact cells, the text of exact document content
+// (its pictures left out), an HTML table or paragraphs, or tab-separated text, in that order of
+// preference. Nothing when it holds none of these.
+std::optional<platform::CellGrid> cellsFromMimeData(const QMimeData *data);
 
 // Writes `data` at the sheet's selection, taking the first usable format of: exact cells, exact
 // document content (paragraphs, table rows, pictures), HTML, plain text, an image. Afterwards the
