@@ -4,6 +4,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
+#include "servers/sheet/SheetTabStrip.h"
 #include "servers/sheet/SheetView.h"
 #include "servers/sheet/Workbook.h"
 
@@ -15,7 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QQueue>
-#include <QTabBar>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,7 +60,7 @@ struct Harness
     ~Harness() { delete window.data(); }
 
     SheetView *view() const { return window->findChild<SheetView *>(QStringLiteral("sheetView")); }
-    QTabBar *tabs() const { return window->findChild<QTabBar *>(QStringLiteral("sheetTabs")); }
+    SheetTabStrip *tabs() const { return window->findChild<SheetTabStrip *>(QStringLiteral("sheetTabs")); }
     QStringList tabTexts() const
     {
         QStringList texts;
@@ -90,6 +91,8 @@ private slots:
     void refresh_showsAddedSheetAndModelSelection();
     void userChoices_becomeActiveSheetAndSelection();
     void contentLine_showsCurrentCellAndJumpsToTypedReference();
+    void sheetTabs_doubleClickRenamesByTheServersRules();
+    void sheetList_jumpsToTheChosenSheet();
     void close_asksAboutUnsavedChanges_data();
     void close_asksAboutUnsavedChanges();
     void close_unmodifiedOrDiscarded_asksNothing_data();
@@ -194,6 +197,58 @@ void TestResultWindow::contentLine_showsCurrentCellAndJumpsToTypedReference()
     QVERIFY(messages.at(1).text.contains(QLatin1String("\"A0\" is not a cell reference")));
     QCOMPARE(h.tabs()->currentIndex(), 1); // nothing moved
     QCOMPARE(reference->text(), QStringLiteral("B2:C3"));
+}
+
+void TestResultWindow::sheetTabs_doubleClickRenamesByTheServersRules()
+{
+    Harness h;
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window));
+    SheetTabStrip *tabs = h.tabs();
+    const QPoint second = tabs->tabRect(1).center();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, second);
+    QTest::mouseDClick(tabs, Qt::LeftButton, {}, second);
+    QLineEdit *editor = tabs->editor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("Zweite"));
+
+    const auto type = [&](const QString &name) {
+        editor->setText(name);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    type(QStringLiteral("Q1/Q2"));
+    type(QStringLiteral("THIRD"));
+    const QList<ScriptedPrompts::Record> messages = h.prompts.messages();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages.at(0).text.contains(QLatin1String("contains \"/\"")));
+    QVERIFY(messages.at(1).text.contains(QLatin1String("already taken by the sheet \"Third\"")));
+    QCOMPARE(h.workbook.sheet(1).name(), QStringLiteral("Zweite"));
+    QCOMPARE(tabs->editor(), editor); // still open to mend the name
+    QVERIFY(!h.workbook.isModified());
+
+    type(QStringLiteral("Zweite Fassung"));
+    QCOMPARE(h.workbook.sheet(1).name(), QStringLiteral("Zweite Fassung"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Zweite Fassung"));
+    QVERIFY(!tabs->editor());
+    QVERIFY(h.workbook.isModified());
+}
+
+void TestResultWindow::sheetList_jumpsToTheChosenSheet()
+{
+    Harness h;
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window));
+    QTest::mouseClick(h.window->findChild<QWidget *>(QStringLiteral("sheetListButton")), Qt::LeftButton);
+    auto *list = qobject_cast<QFrame *>(QApplication::activePopupWidget());
+    QVERIFY(list);
+    QCOMPARE(list->findChild<QListView *>()->model()->rowCount(), 3);
+    auto *filter = list->findChild<QLineEdit *>();
+    QTest::keyClicks(filter, QStringLiteral("thi"));
+    QCOMPARE(list->findChild<QListView *>()->model()->rowCount(), 1);
+    QTest::keyClick(filter, Qt::Key_Return);
+    QCOMPARE(h.tabs()->currentIndex(), 2);
+    QCOMPARE(h.workbook.activeIndex(), 2);
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestResultWindow::close_asksAboutUnsavedChanges_data()

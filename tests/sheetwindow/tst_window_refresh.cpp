@@ -1,11 +1,11 @@
 #include "servers/sheet/ResultWindow.h"
+#include "servers/sheet/SheetTabStrip.h"
 #include "servers/sheet/SheetView.h"
 #include "servers/sheet/Workbook.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QSignalSpy>
-#include <QTabBar>
 #include <QTest>
 
 #include <memory>
@@ -24,7 +24,7 @@ struct Window
     }
 
     SheetView *view() const { return window->findChild<SheetView *>(QStringLiteral("sheetView")); }
-    QTabBar *tabs() const { return window->findChild<QTabBar *>(QStringLiteral("sheetTabs")); }
+    SheetTabStrip *tabs() const { return window->findChild<SheetTabStrip *>(QStringLiteral("sheetTabs")); }
     static void runEventLoopOnce() { QCoreApplication::processEvents(); }
 
     Workbook workbook;
@@ -44,7 +44,7 @@ private slots:
     void growingSheet_keepsModelAndMovesToSelection_data();
     void growingSheet_keepsModelAndMovesToSelection();
     void sheetsAddedAndRenamed_tabsFollow();
-    void manyTabs_measuredLikeAPlainTabBar();
+    void tenThousandSheets_onlyTabsInViewLaidOut();
 };
 
 void TestWindowRefresh::scheduled_manyChangesOneUpdate()
@@ -121,34 +121,33 @@ void TestWindowRefresh::sheetsAddedAndRenamed_tabsFollow()
     QCOMPARE(w.view()->model()->index(0, 0).data().toString(), QStringLiteral("a"));
 }
 
-void TestWindowRefresh::manyTabs_measuredLikeAPlainTabBar()
+void TestWindowRefresh::tenThousandSheets_onlyTabsInViewLaidOut()
 {
     Window w;
-    QTabBar plain;
-    plain.setShape(QTabBar::RoundedSouth);
-    plain.setExpanding(false);
-    plain.setDocumentMode(true);
-    plain.addTab(QStringLiteral("Sheet1"));
-    for (const QString &name : { QStringLiteral("a"), QStringLiteral("A much longer sheet name"), QStringLiteral("a"),
-             QStringLiteral("Привет мир") }) {
-        Worksheet &added = w.workbook.insertSheet(w.workbook.sheetCount(), w.workbook.takeDefaultSheetName());
-        added.setName(name);
-        plain.addTab(name);
-    }
+    for (int i = 1; i < 10'000; ++i)
+        w.workbook.insertSheet(i, QStringLiteral("Document number %1").arg(i + 1));
+    w.window->resize(900, 500);
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
     w.window->refresh();
-    const auto compare = [&] {
-        QCOMPARE(w.tabs()->count(), plain.count());
-        for (int i = 0; i < plain.count(); ++i)
-            QCOMPARE(w.tabs()->tabRect(i).size(), plain.tabRect(i).size());
-    };
-    compare();
-    // A new font measures the texts anew.
-    QFont larger = w.tabs()->font();
-    larger.setPointSize(larger.pointSize() * 2);
-    w.tabs()->setFont(larger);
-    plain.setFont(larger);
-    compare();
-    QVERIFY(w.tabs()->tabRect(2).width() > w.tabs()->tabRect(1).width());
+    SheetTabStrip *tabs = w.tabs();
+    QCOMPARE(tabs->count(), 10'000);
+    QCOMPARE(tabs->currentIndex(), 9'999);
+    QVERIFY(!tabs->tabRect(9'999).isEmpty());
+    QVERIFY(tabs->tabRect(9'999).right() < tabs->width());
+    QVERIFY(tabs->tabRect(0).isEmpty());
+    QVERIFY(tabs->firstShownTab() > 9'900);
+
+    tabs->setCurrentIndex(0);
+    QCOMPARE(w.workbook.activeIndex(), 0);
+    QVERIFY(!tabs->tabRect(0).isEmpty());
+    QVERIFY(tabs->tabRect(9'999).isEmpty());
+    // A renamed sheet is measured again: its tab grows with its name.
+    const int before = tabs->tabRect(1).width();
+    w.workbook.sheet(1).setName(QStringLiteral("A much longer name than it had before"));
+    w.window->refresh();
+    QVERIFY(tabs->tabRect(1).width() > before);
+    QCOMPARE(tabs->tabRect(2).left(), tabs->tabRect(1).right() + 1);
 }
 
 QTEST_MAIN(TestWindowRefresh)

@@ -5,6 +5,11 @@
 #include "servers/sheet/CellJump.h"
 #include "servers/sheet/ContentLine.h"
 #include "servers/sheet/CsvWriter.h"
+#include "servers/sheet/EditActions.h"
+#include "servers/sheet/SelectionSummary.h"
+#include "servers/sheet/SheetEditor.h"
+#include "servers/sheet/SheetNames.h"
+#include "servers/sheet/SheetTabStrip.h"
 #include "servers/sheet/SheetTableModel.h"
 #include "servers/sheet/SheetView.h"
 #include "servers/sheet/Workbook.h"
@@ -15,10 +20,11 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSignalBlocker>
-#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,60 +43,6 @@ public:
     ~BusyPointer() { QApplication::restoreOverrideCursor(); }
     BusyPointer(const BusyPointer &) = delete;
     BusyPointer &operator=(const BusyPointer &) = delete;
-};
-
-// Sheet tabs that remember their measured sizes. The tab bar lays out every tab again for each
-// tab added and measures each tab's text to do so; a workbook of thousands of sheets made that
-// quadratic in text measuring. A tab's size depends only on its text, the font and the style, so
-// it is kept per tab with the text it was measured for.
-class SheetTabBar final : public QTabBar
-{
-public:
-    using QTabBar::QTabBar;
-
-protected:
-    QSize tabSizeHint(int index) const override
-    {
-        if (index < 0 || index >= static_cast<int>(m_sizes.size()))
-            return QTabBar::tabSizeHint(index);
-        Measured &known = m_sizes[static_cast<size_t>(index)];
-        const QString text = tabText(index);
-        if (!known.size.isValid() || known.text != text) {
-            known.text = text;
-            known.size = QTabBar::tabSizeHint(index);
-        }
-        return known.size;
-    }
-
-    void tabInserted(int index) override
-    {
-        m_sizes.insert(m_sizes.begin() + std::clamp(index, 0, static_cast<int>(m_sizes.size())), Measured {});
-        QTabBar::tabInserted(index);
-    }
-
-    void tabRemoved(int index) override
-    {
-        if (index >= 0 && index < static_cast<int>(m_sizes.size()))
-            m_sizes.erase(m_sizes.begin() + index);
-        QTabBar::tabRemoved(index);
-    }
-
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-            for (Measured &known : m_sizes)
-                known.size = QSize();
-        }
-        QTabBar::changeEvent(event);
-    }
-
-private:
-    struct Measured
-    {
-        QString text; // the text the size was measured for; the eliding measure asks with another
-        QSize size; // invalid until measured
-    };
-    mutable std::vector<Measured> m_sizes;
 };
 
 QString suffixOf(SaveFormat format)
@@ -115,22 +67,28 @@ ResultWindow::ResultWindow(Workbook &workbook, std::shared_ptr<void> keepAlive, 
     layout->setSpacing(0);
     m_contentLine = new ContentLine(central);
     m_view = new SheetView(central);
-    m_tabs = new SheetTabBar(central);
-    m_tabs->setObjectName(QStringLiteral("sheetTabs"));
-    m_tabs->setShape(QTabBar::RoundedSouth);
-    m_tabs->setExpanding(false);
-    m_tabs->setDocumentMode(true);
+    m_tabs = new SheetTabStrip(central);
     layout->addWidget(m_contentLine);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_tabs);
     setCentralWidget(central);
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+    connect(m_tabs, &SheetTabStrip::renameRequested, this, &ResultWindow::renameSheet);
+    connect(m_tabs, &SheetTabStrip::currentChanged, this, [this](int index) {
         // Choosing a tab makes that sheet the active one, as the user expects of a spreadsheet.
         m_workbook.setActiveIndex(index);
         showSheet(index);
     });
 
     connect(m_contentLine, &ContentLine::jumpRequested, this, &ResultWindow::jumpTo);
+    connect(m_contentLine, &ContentLine::textCommitted, this, &ResultWindow::writeContentLine);
+    m_editor = new SheetEditor(m_workbook, this);
+    connect(m_editor, &SheetEditor::cellsChanged, this, &ResultWindow::showChangedCells);
+    connect(m_editor, &SheetEditor::sheetRenamed, this, [this] { refresh(); });
+    m_editActions = new EditActions(m_workbook, *m_view, *m_editor, *this);
+    m_editActions->setPrompts(m_prompts);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("selectionStatus"));
+    statusBar()->addPermanentWidget(m_status);
     connect(m_contentLine, &ContentLine::done, m_view, [this] { m_view->setFocus(); });
 
     buildMenus();
@@ -159,11 +117,13 @@ void ResultWindow::buildMenus()
     closeAction->setObjectName(QStringLiteral("actionClose"));
     closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    m_editActions->addTo(*menuBar()->addMenu(QStringLiteral("&Edit")));
 }
 
 void ResultWindow::setPrompts(platform::Prompts *prompts)
 {
     m_prompts = prompts ? prompts : m_ownPrompts.get();
+    m_editActions->setPrompts(m_prompts);
 }
 
 void ResultWindow::setSaveDialog(SaveDialog dialog)
@@ -199,7 +159,8 @@ void ResultWindow::refresh()
             const Worksheet *sheet = &m_workbook.sheet(i);
             const auto kept = std::find_if(m_models.begin(), m_models.end(),
                 [sheet](const std::unique_ptr<SheetTableModel> &model) { return model && &model->sheet() == sheet; });
-            models.push_back(kept != m_models.end() ? std::move(*kept) : std::make_unique<SheetTableModel>(*sheet));
+            models.push_back(
+                kept != m_models.end() ? std::move(*kept) : std::unique_ptr<SheetTableModel>(makeModel(*sheet)));
         }
         // The view lets go of a model that is about to go.
         if (std::none_of(
@@ -215,19 +176,64 @@ void ResultWindow::refresh()
 
     {
         const QSignalBlocker blocker(m_tabs);
-        while (m_tabs->count() > m_workbook.sheetCount())
-            m_tabs->removeTab(m_tabs->count() - 1);
-        for (int i = 0; i < m_workbook.sheetCount(); ++i) {
-            const QString &name = m_workbook.sheet(i).name();
-            if (i >= m_tabs->count())
-                m_tabs->addTab(name);
-            else if (m_tabs->tabText(i) != name)
-                m_tabs->setTabText(i, name);
-        }
+        QStringList names;
+        names.reserve(m_workbook.sheetCount());
+        for (int i = 0; i < m_workbook.sheetCount(); ++i)
+            names.append(m_workbook.sheet(i).name());
+        m_tabs->setNames(names);
         m_tabs->setCurrentIndex(m_workbook.activeIndex());
     }
     showSheet(m_workbook.sheetCount() > 0 ? m_workbook.activeIndex() : -1);
     updateTitle();
+}
+
+SheetTableModel *ResultWindow::makeModel(const Worksheet &sheet)
+{
+    auto *model = new SheetTableModel(sheet);
+    model->setCellWriter([this, sheet = &sheet](int row, int column, const QString &text) {
+        m_editor->writeCells(m_workbook.indexOfSheet(sheet), row, column, { { text } }, QStringLiteral("Typing"));
+    });
+    return model;
+}
+
+void ResultWindow::showChangedCells(int sheet, const CellArea &area, bool byUndo)
+{
+    if (sheet < 0 || sheet >= static_cast<int>(m_models.size()))
+        return;
+    m_models[static_cast<size_t>(sheet)]->update();
+    // Undo and Redo show what they changed, on whichever sheet it is.
+    if (byUndo)
+        selectArea(sheet, area);
+    updateContentLine();
+    scheduleStatus();
+}
+
+void ResultWindow::writeContentLine(const QString &text)
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid())
+        m_view->model()->setData(current, text);
+}
+
+void ResultWindow::scheduleStatus()
+{
+    // A drag over many cells changes the selection often; it is summed up once the mouse rests.
+    if (std::exchange(m_statusPending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_statusPending)
+            updateStatus();
+    });
+}
+
+void ResultWindow::updateStatus()
+{
+    m_statusPending = false;
+    if (m_closing || m_workbook.sheetCount() == 0) {
+        m_status->clear();
+        return;
+    }
+    m_status->setText(summarize(m_workbook.activeSheet(), m_editActions->selectedAreas()).text());
 }
 
 void ResultWindow::showSheet(int index)
@@ -244,8 +250,10 @@ void ResultWindow::showSheet(int index)
         delete old;
         connect(
             m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &ResultWindow::rememberCurrentCell);
-        connect(
-            m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultWindow::updateContentLine);
+        connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            updateContentLine();
+            scheduleStatus();
+        });
     }
     m_view->setSheet(&model->sheet());
     const Worksheet &sheet = model->sheet();
@@ -253,6 +261,7 @@ void ResultWindow::showSheet(int index)
     m_view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
     m_view->scrollTo(cell);
     updateContentLine();
+    scheduleStatus();
 }
 
 void ResultWindow::rememberCurrentCell(const QModelIndex &current)
@@ -309,6 +318,25 @@ void ResultWindow::selectArea(int index, const CellArea &area)
     m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     m_view->scrollTo(model->index(area.top, area.left));
     updateContentLine();
+}
+
+bool ResultWindow::renameSheet(int index, const QString &name)
+{
+    if (index < 0 || index >= m_workbook.sheetCount())
+        return false;
+    if (name == m_workbook.sheet(index).name()) {
+        m_tabs->closeEditor();
+        return true;
+    }
+    // The same rules as for a name given through the server, with the reason when one is refused.
+    if (const QString problem = sheetNameProblem(name, m_workbook, index); !problem.isEmpty()) {
+        m_prompts->messageBox(
+            problem, Prompts::Buttons::Ok, Prompts::Icon::Warning, QString::fromLatin1(platform::kProgramTitle));
+        return false;
+    }
+    m_tabs->closeEditor();
+    m_editor->renameSheet(index, name);
+    return true;
 }
 
 QString ResultWindow::documentName() const

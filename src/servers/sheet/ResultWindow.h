@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class QTabBar;
+class QLabel;
 
 namespace platform {
 class Prompts;
@@ -19,9 +19,13 @@ class QtPrompts;
 namespace servers::sheet {
 
 class ContentLine;
+class EditActions;
+class SheetEditor;
+class SheetTabStrip;
 class SheetTableModel;
 class SheetView;
 class Workbook;
+class Worksheet;
 struct CellArea;
 
 // The spreadsheet server's visible window over one workbook: the content line, the grid with its
@@ -55,6 +59,8 @@ public:
 
     // File > Save As: asks where and saves; true when the workbook was saved.
     bool saveAs();
+    // Renames the sheet at the 0-based index, if the name is allowed; otherwise says why. True when renamed.
+    bool renameSheet(int index, const QString &name);
     // Closes without the save question (the server quits with alerts switched off).
     void closeWithoutSaving();
 
@@ -66,6 +72,11 @@ private:
     void showSheet(int index);
     void rememberCurrentCell(const QModelIndex &current);
     void updateContentLine();
+    void scheduleStatus();
+    void updateStatus();
+    void writeContentLine(const QString &text);
+    void showChangedCells(int sheet, const CellArea &area, bool byUndo);
+    SheetTableModel *makeModel(const Worksheet &sheet);
     void jumpTo(const QString &reference);
     // Shows the sheet at `index` with `area` selected and its top-left cell current.
     void selectArea(int index, const CellArea &area);
@@ -78,8 +89,12 @@ private:
     Workbook &m_workbook;
     std::shared_ptr<void> m_keepAlive;
     std::function<void()> m_onClose;
-    QTabBar *m_tabs = nullptr;
+    SheetTabStrip *m_tabs = nullptr;
     ContentLine *m_contentLine = nullptr;
+    QLabel *m_status = nullptr;
+    SheetEditor *m_editor = nullptr;
+    EditActions *m_editActions = nullptr;
+    bool m_statusPending = false;
     SheetView *m_view = nullptr;
     std::vector<std::unique_ptr<SheetTableModel>> m_models;
     std::unique_ptr<platform::QtPrompts> m_ownPrompts;

@@ -93,6 +93,24 @@ QVariant SheetTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+Qt::ItemFlags SheetTableModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return m_writer ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool SheetTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_writer || role != Qt::EditRole
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    const QString text = value.toString();
+    if (text == m_sheet.cell(index.row(), index.column()))
+        return true; // an edit that changes nothing is no step to undo
+    m_writer(index.row(), index.column(), text);
+    return true;
+}
+
 QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role == Qt::TextAlignmentRole)

@@ -2,6 +2,7 @@
 
 #include "servers/sheet/Worksheet.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -32,7 +33,8 @@ SheetView::SheetView(QWidget *parent)
     setShowGrid(false); // drawn here, so that text running over a cell hides its border
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     // Fixed, uniform row heights: the header then keeps no per-row state and never measures contents.
     QHeaderView *rows = verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -259,6 +261,37 @@ QModelIndex SheetView::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     default: break;
     }
     return QTableView::moveCursor(action, modifiers);
+}
+
+void SheetView::moveCurrent(CursorAction action)
+{
+    const QModelIndex next = moveCursor(action, Qt::NoModifier);
+    if (next.isValid())
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+}
+
+void SheetView::keyPressEvent(QKeyEvent *event)
+{
+    // Enter moves down (Shift+Enter up), as in a spreadsheet, rather than starting an edit.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        moveCurrent(event->modifiers() & Qt::ShiftModifier ? MoveUp : MoveDown);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void SheetView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Enter and Tab leave the edited cell for the next one without opening it for editing.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    switch (hint) {
+    case QAbstractItemDelegate::SubmitModelCache: moveCurrent(shift ? MoveUp : MoveDown); break;
+    case QAbstractItemDelegate::EditNextItem: moveCurrent(MoveRight); break;
+    case QAbstractItemDelegate::EditPreviousItem: moveCurrent(MoveLeft); break;
+    default: break;
+    }
 }
 
 QItemSelectionModel::SelectionFlags SheetView::selectionCommand(const QModelIndex &index, const QEvent *event) const

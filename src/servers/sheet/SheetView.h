@@ -15,6 +15,7 @@ class Worksheet;
 // beside it, rows have one height (so a million rows cost nothing), and the sheet's pictures lie over
 // the cells they are anchored at, scaled down when larger than the view. The keyboard moves are the
 // ones spreadsheet users know (Ctrl+arrow to the edge of a block of data, Ctrl+Home, Ctrl+End).
+// Typing replaces the current cell, F2 or a double-click edit it in place; Enter and Tab move on.
 class SheetView final : public QTableView
 {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex &index, const QEvent *event = nullptr) const override;
 
@@ -59,6 +62,7 @@ private:
     void paintRow(QPainter &painter, int row, int firstColumn, int lastColumn, const QRect &dirty);
     void paintPictures(QPainter &painter, const QRect &dirty);
     QModelIndex blockEdge(CursorAction action) const;
+    void moveCurrent(CursorAction action);
     const ShownPicture &decoded(int index);
     QSize displaySize(int index);
 
