@@ -64,6 +64,9 @@ void WordBinaryReaderTest::readFixture_givesRangeText_data()
                                     "1. Multi\r1.1. Multi sub\r1.1.1. Multi deep\r2. Multi again\rI. Roman\r"
                                     "II. Roman\r(A) Letter\rStep 3: First step\rStep 4: Next step\rBullet\r01. Zero\r"
                                     "Cell\t1) In cell\r2) After cell\ra. Styled\rb. Styled too\rEnd\r";
+    QTest::newRow("list override restarting, legal level, lists that are not there")
+        << "doc_list_override.doc"
+        << "1. Alpha\r1.1 Beta\r1.2 Gamma\r2. Delta\r2.1 Epsilon\r1. Zeta\r2. Eta\rTheta\rIota\rKappa\r";
     QTest::newRow("Word 6, code page from the language") << "doc_word6_lid.doc" << QString::fromUtf8("Текст\r");
 }
 
@@ -204,6 +207,7 @@ void WordBinaryReaderTest::readMutatedBytes_neverCrashes_data()
     QTest::newRow("picture") << "doc_picture.doc";
     QTest::newRow("Word 95 fast-saved") << "doc_word95_fastsaved.doc";
     QTest::newRow("lists") << "doc_lists.doc";
+    QTest::newRow("byte-built lists") << "doc_list_override.doc";
 }
 
 void WordBinaryReaderTest::readMutatedBytes_neverCrashes()

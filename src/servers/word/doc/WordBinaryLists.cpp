@@ -205,7 +205,7 @@ QString WordBinaryLists::label(int ilfo, int ilvl)
             continue;
         const Level &shown = levelOf(placeholder);
         const int value = list.counters[placeholder] != 0 ? list.counters[placeholder] : shown.startAt;
-        text += formatNumber(value, level.legal && placeholder != ilvl ? kNfcDecimal : shown.nfc);
+        text += formatNumber(value, level.legal && shown.nfc != kNfcNone ? kNfcDecimal : shown.nfc);
     }
     return text.trimmed();
 }

@@ -34,7 +34,7 @@ private:
     {
         int startAt = 1;
         int nfc = 0;
-        bool legal = false; // fLegal: the numbers of the other levels shown as decimals
+        bool legal = false; // fLegal: every number of the label shown as a decimal
         bool noRestart = false; // fNoRestart: restarts only after the levels up to restartLimit
         int restartLimit = 0;
         QString text; // the level text; characters 0-8 stand for the levels' numbers
