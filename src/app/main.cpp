@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/InstanceChannel.h"
 #include "app/StartupArguments.h"
 #include "automation/ClassRegistry.h"
 #include "platform/Clock.h"
@@ -62,6 +63,13 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // Documents given while a window runs in this desktop login go to that window; a start without
+    // documents, or with --new-window, opens a window of its own.
+    const QStringList paths = absolute(arguments.paths);
+    const QString socket = app::InstanceChannel::socketPath();
+    if (!paths.isEmpty() && !arguments.newWindow && app::InstanceChannel::forward(socket, paths))
+        return 0;
+
     automation::ClassRegistry &registry = automation::ClassRegistry::global();
     servers::word::registerWordServer(registry);
     servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
@@ -74,13 +82,22 @@ int main(int argc, char *argv[])
 
     app::Form1 window(dependencies);
     prompts.setParent(&window);
+    // Taken before the splash, so that documents opened meanwhile join this window's list.
+    app::InstanceChannel channel;
+    channel.listen(socket);
+    QObject::connect(
+        &channel, &app::InstanceChannel::documentsReceived, &window, [&window](const QStringList &received) {
+            window.raise();
+            window.activateWindow();
+            window.openDocuments(received);
+        });
     window.Form_Load();
     // Closing the window during the splash ends the program before the window ever shows.
     if (window.eventPump().stopRequested())
         return 0;
     window.show();
     // The documents are added once the window shows, so that it can be watched while a folder is scanned.
-    if (!arguments.paths.isEmpty())
-        QTimer::singleShot(0, &window, [&window, paths = absolute(arguments.paths)] { window.openDocuments(paths); });
+    if (!paths.isEmpty())
+        QTimer::singleShot(0, &window, [&window, paths] { window.openDocuments(paths); });
     return QApplication::exec();
 }
