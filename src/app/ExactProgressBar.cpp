@@ -1,5 +1,6 @@
 #include "app/ExactProgressBar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -20,6 +21,16 @@ void ExactProgressBar::setExactValue(double value)
                                     .toStdString());
     m_exactValue = value;
     setValue(static_cast<int>(std::lround(value)));
+}
+
+void ExactProgressBar::setBusy(bool busy)
+{
+    m_busyDepth = std::max(0, m_busyDepth + (busy ? 1 : -1));
+    if (m_busyDepth == (busy ? 1 : 0)) {
+        // A range of 0 to 0 makes the bar move to and fro without a value.
+        setRange(0, busy ? 0 : 100);
+        setValue(static_cast<int>(std::lround(m_exactValue)));
+    }
 }
 
 } // namespace app

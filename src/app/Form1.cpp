@@ -375,7 +375,7 @@ void Form1::PushButton3_Click()
 
 void Form1::PushButton4_Click()
 {
-    gathering::addAllFilesInFolder(m_fileList, m_deps.prompts, m_pointer, m_pump);
+    gathering::addAllFilesInFolder(m_fileList, m_deps.prompts, m_pointer, m_pump, ProgressBar1);
 }
 
 void Form1::PushButton5_Click()
@@ -412,12 +412,12 @@ bool Form1::ListView1_OLEDragOver(const QMimeData *data)
 
 void Form1::ListView1_OLEDragDrop(const QMimeData *data)
 {
-    gathering::dropFiles(m_fileList, data, m_pump);
+    gathering::dropFiles(m_fileList, data, m_pump, ProgressBar1);
 }
 
 void Form1::openDocuments(const QStringList &paths)
 {
-    gathering::addDroppedPaths(m_fileList, paths, m_pump);
+    gathering::addDroppedPaths(m_fileList, paths, m_pump, ProgressBar1);
 }
 
 void Form1::hookPointerEvents()

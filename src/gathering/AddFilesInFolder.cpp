@@ -10,15 +10,17 @@
 
 namespace gathering {
 
-void addAllFilesInFolder(
-    filelist::FileList &list, platform::Prompts &prompts, platform::WindowPointer &pointer, platform::EventPump &pump)
+void addAllFilesInFolder(filelist::FileList &list, platform::Prompts &prompts, platform::WindowPointer &pointer,
+    platform::EventPump &pump, BusyIndicator *busy)
 {
     platform::StatementGuard guard(prompts, QStringLiteral("PushButton4_Click"), &pump);
     QString extension;
     QString chosen;
     FolderList folders;
-    // Set for the scan; its end restores the default pointer on every way out.
+    // Set for the scan; its end restores the default pointer and the resting progress bar on every
+    // way out.
     std::optional<platform::HourglassScope> hourglass;
+    std::optional<BusyScope> working;
 
     guard.run(100, [&] {
         extension
@@ -31,7 +33,10 @@ void addAllFilesInFolder(
     guard.run(104, [&] { chosen = AddFolder::BrowseForFolder(prompts, QStringLiteral("Please select folder:")); });
     if (guard.test(106, [&] { return chosen.isEmpty(); }))
         return;
-    guard.run(108, [&] { hourglass.emplace(pointer); });
+    guard.run(108, [&] {
+        hourglass.emplace(pointer);
+        working.emplace(busy);
+    });
     // The root "/" gets a doubled separator here; every path built below is repaired.
     guard.run(110, [&] { folders.append(chosen + QLatin1Char('/')); });
     guard.run(112, [&] { AddFolder::CollectSubfolders(folders, true, pump); });
@@ -55,9 +60,14 @@ void addAllFilesInFolder(
                 rows.append(AddFolder::RepairRootSeparator(folder + QLatin1Char('/') + name));
             }
             list.appendAll(rows);
+            // The rows of each folder show as they come.
+            pump.serviceOnce();
         });
     }
-    guard.run(120, [&] { hourglass.reset(); });
+    guard.run(120, [&] {
+        working.reset();
+        hourglass.reset();
+    });
 }
 
 } // namespace gathering

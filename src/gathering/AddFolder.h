@@ -35,9 +35,10 @@ QString BrowseForFolder(platform::Prompts &prompts, const QString &prompt);
 // by parent in list order, each group in name order), then the next level down, and so on; with
 // recurse false only the direct sub-folders. Hidden folders (name starting with ".") are not entered;
 // a folder already entered in this scan (a link loop) is never entered again. Names that are not
-// valid UTF-8 are carried as platform::pathFromBytes makes them. The event loop is serviced before each folder's first entry, for every entry and
-// for every collected folder; the scan ends early, appending nothing more, once a stop is requested.
-// Throws ScanError when a folder cannot be read; the list then holds only what it held before.
+// valid UTF-8 are carried as platform::pathFromBytes makes them. The event loop is serviced before
+// each folder's first entry, for every entry and for every collected folder; the scan ends early,
+// appending nothing more, once a stop is requested. Throws ScanError when a folder cannot be read;
+// the list then holds only what it held before.
 void CollectSubfolders(FolderList &folders, bool recurse, platform::EventPump &pump);
 
 // The names of the folder's files (not folders; hidden files included) that match the wildcard

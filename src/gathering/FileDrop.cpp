@@ -33,8 +33,9 @@ QStringList localPaths(const QMimeData *data)
 }
 
 // Every file of the folder's tree, except names beginning with "~", folder by folder.
-void appendTree(filelist::FileList &list, QString folder, platform::EventPump &pump)
+void appendTree(filelist::FileList &list, QString folder, platform::EventPump &pump, BusyIndicator *busy)
 {
+    const BusyScope working(busy);
     // Some sources end a folder's path with its separator; the rows must not get a doubled one.
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
@@ -57,6 +58,8 @@ void appendTree(filelist::FileList &list, QString folder, platform::EventPump &p
                 rows.append(path + QLatin1Char('/') + name);
         }
         list.appendAll(rows);
+        // The rows of each folder show as they come.
+        pump.serviceOnce();
     }
 }
 
@@ -77,19 +80,19 @@ bool acceptsDrop(const QMimeData *data)
     return !localPaths(data).isEmpty();
 }
 
-void dropFiles(filelist::FileList &list, const QMimeData *data, platform::EventPump &pump)
+void dropFiles(filelist::FileList &list, const QMimeData *data, platform::EventPump &pump, BusyIndicator *busy)
 {
-    addDroppedPaths(list, localPaths(data), pump);
+    addDroppedPaths(list, localPaths(data), pump, busy);
 }
 
-void addDroppedPaths(filelist::FileList &list, const QStringList &paths, platform::EventPump &pump)
+void addDroppedPaths(filelist::FileList &list, const QStringList &paths, platform::EventPump &pump, BusyIndicator *busy)
 {
     // Strictly one entry after the other, each folder with a scan of its own.
     for (const QString &path : paths) {
         if (pump.stopRequested())
             return;
         if (isListedFolder(path))
-            appendTree(list, path, pump);
+            appendTree(list, path, pump, busy);
         else
             list.append(path);
     }

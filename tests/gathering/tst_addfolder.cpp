@@ -170,8 +170,12 @@ void AddFolderTest::nameBytes_roundTrip_data()
     QTest::newRow("UTF-8 of every length") << QByteArray("/\xc3\xa9/\xe2\x82\xac/\xf0\x9f\x93\x84") << true;
     QTest::newRow("a replacement character of its own") << QByteArray("\xef\xbf\xbd.doc") << true;
     QTest::newRow("Latin-1") << QByteArray("/old/\xe9t\xe9.doc") << false;
-    QTest::newRow("stray continuation byte") << QByteArray("a\x80" "b") << false;
-    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf" "b") << false;
+    QTest::newRow("stray continuation byte") << QByteArray("a\x80"
+                                                           "b")
+                                             << false;
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                  "b")
+                                    << false;
     QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xa9") << false;
     QTest::newRow("cut-off sequence at the end") << QByteArray("x\xe2\x82") << false;
     QTest::newRow("beyond Unicode") << QByteArray("\xf4\x90\x80\x80") << false;
