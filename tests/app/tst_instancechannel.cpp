@@ -17,7 +17,8 @@ class InstanceChannelTest final : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_runtime;
+    // Short, as runtime folders are: a socket's path has room for 107 bytes only.
+    QTemporaryDir m_runtime { QStringLiteral("/tmp/paragrid-run-XXXXXX") };
 
 private slots:
     void init()
