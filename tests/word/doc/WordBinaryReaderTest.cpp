@@ -64,9 +64,10 @@ void WordBinaryReaderTest::readFixture_givesRangeText_data()
                                     "1. Multi\r1.1. Multi sub\r1.1.1. Multi deep\r2. Multi again\rI. Roman\r"
                                     "II. Roman\r(A) Letter\rStep 3: First step\rStep 4: Next step\rBullet\r01. Zero\r"
                                     "Cell\t1) In cell\r2) After cell\ra. Styled\rb. Styled too\rEnd\r";
-    QTest::newRow("list override restarting, legal level, lists that are not there")
+    QTest::newRow("list override restarting, legal level, lists that are not there, a list begun a level down")
         << "doc_list_override.doc"
-        << "1. Alpha\r1.1 Beta\r1.2 Gamma\r2. Delta\r2.1 Epsilon\r1. Zeta\r2. Eta\rTheta\rIota\rKappa\r";
+        << "1. Alpha\r1.1 Beta\r1.2 Gamma\r2. Delta\r2.1 Epsilon\r1. Zeta\r2. Eta\rTheta\rIota\r1.1 Lambda\r"
+           "2. Mu\rKappa\r";
     QTest::newRow("Word 6, code page from the language") << "doc_word6_lid.doc" << QString::fromUtf8("Текст\r");
 }
 

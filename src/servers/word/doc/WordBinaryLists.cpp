@@ -177,6 +177,12 @@ QString WordBinaryLists::label(int ilfo, int ilvl)
     };
     const Level &level = levelOf(ilvl);
 
+    // A level shown before any paragraph of the levels above it starts them at their start
+    // values, so that their first paragraph counts on from there.
+    for (int above = 0; above < ilvl; ++above) {
+        if (list.counters[above] == 0)
+            list.counters[above] = levelOf(above).startAt;
+    }
     // Count: an override's restart value once, else the level's start, else one more.
     if (const auto restart = override.startAt.find(ilvl); restart != override.startAt.end()) {
         list.counters[ilvl] = restart->second;
