@@ -1,6 +1,8 @@
 #include "XlsxPackage.h"
 
+#include "servers/sheet/CsvWriter.h"
 #include "servers/sheet/Workbook.h"
+#include "servers/sheet/XlsxStreamWriter.h"
 #include "servers/sheet/XlsxWriter.h"
 
 #include <QBuffer>
@@ -73,6 +75,11 @@ const CellCase kCellCases[] = {
     { "Grüße, 東京", false, "Grüße, 東京" },
     // A literal escape sequence must not turn into the character it names.
     { "_x0041_", false, "_x005F_x0041_" },
+    // Characters markup cannot hold, and a carriage return a reader would turn into a line feed.
+    { "a\x01"
+      "b\rc",
+        false, "a_x0001_b_x000D_c" },
+    { "<&> 😀", false, "<&> 😀" },
 };
 } // namespace
 
@@ -94,12 +101,17 @@ private slots:
     void badTarget_failsWithoutLeftovers();
     void invalidSheetName_failsWithoutFile();
     void existingFile_replacedKeepingPermissions();
+    void cancelledSave_keepsEarlierFile_data();
+    void cancelledSave_keepsEarlierFile();
+    void streamedRowPastLimit_failsAtOnce();
 };
 
 void TestXlsxWriter::cells_keepTextOrBecomeNumbers_data()
 {
+    // Text sheets are streamed with inline text; a picture sends the workbook through the general
+    // writer, which keeps a shared string table.
     QTest::addColumn<bool>("streaming");
-    QTest::newRow("in memory") << false;
+    QTest::newRow("general writer") << false;
     QTest::newRow("streaming") << true;
 }
 
@@ -111,8 +123,9 @@ void TestXlsxWriter::cells_keepTextOrBecomeNumbers()
     int row = 0;
     for (const CellCase &c : kCellCases)
         sheet.setCell(row++, 0, QString::fromUtf8(c.text));
-    if (streaming)
-        addFiller(workbook);
+    if (!streaming)
+        workbook.insertSheet(1, QStringLiteral("Pictures"))
+            .addPicture({ 0, 0, { pictureBytes("PNG"), QStringLiteral("image/png"), 4, 4 } });
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cells.xlsx"));
@@ -328,6 +341,54 @@ void TestXlsxWriter::existingFile_replacedKeepingPermissions()
     QCOMPARE(XlsxPackage(path).cells(1).value(QStringLiteral("A1")).value, QStringLiteral("new"));
     QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("book.xlsx") });
+}
+
+void TestXlsxWriter::cancelledSave_keepsEarlierFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("streamed .xlsx") << "stream";
+    QTest::newRow("general .xlsx") << "general";
+    QTest::newRow(".csv") << "csv";
+}
+
+void TestXlsxWriter::cancelledSave_keepsEarlierFile()
+{
+    QFETCH(QString, kind);
+    Workbook workbook(QStringLiteral("Book1"));
+    addFiller(workbook);
+    if (kind == QLatin1String("general"))
+        workbook.sheet(0).addPicture({ 0, 1, { pictureBytes("PNG"), QStringLiteral("image/png"), 4, 4 } });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.out"));
+    writeFile(path, "earlier file");
+
+    // Stopped halfway through the rows.
+    qint64 calls = 0;
+    const SaveProgress stopHalfway = [&calls](qint64 done, qint64 total) {
+        ++calls;
+        return done < total / 2;
+    };
+    const SaveResult result = kind == QLatin1String("csv") ? saveCsv(workbook.sheet(0), path, stopHalfway)
+                                                           : saveXlsx(workbook, path, stopHalfway);
+    QCOMPARE(result.status, SaveStatus::Cancelled);
+    QVERIFY(calls > 1);
+    QCOMPARE(readAll(path), QByteArray("earlier file"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("book.out") });
+}
+
+void TestXlsxWriter::streamedRowPastLimit_failsAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    XlsxStreamWriter out(path);
+    QVERIFY(out.beginSheet(QStringLiteral("Long")));
+    QVERIFY(out.writeRow(1'048'575, { QStringLiteral("last row") }));
+    const SaveResult result = out.writeRow(1'048'576, { QStringLiteral("one too many") });
+    QCOMPARE(result.status, SaveStatus::LimitExceeded);
+    QCOMPARE(result.sheetIndex, 0);
+    QVERIFY2(result.detail.contains(QLatin1String("1,048,576 rows")), qPrintable(result.detail));
+    QCOMPARE(out.finish().status, SaveStatus::LimitExceeded);
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestXlsxWriter)

@@ -10,6 +10,8 @@ namespace {
 // Large enough to keep the number of write calls small on a million rows, small enough to
 // keep memory flat.
 constexpr qsizetype kChunkSize = 1 << 20;
+// Progress is told after this many rows.
+constexpr int kProgressRows = 4096;
 
 bool needsQuotes(const QString &text)
 {
@@ -50,6 +52,11 @@ void appendCsvField(QString &out, const QString &text)
 
 SaveResult saveCsv(const Worksheet &sheet, const QString &path)
 {
+    return saveCsv(sheet, path, SaveProgress());
+}
+
+SaveResult saveCsv(const Worksheet &sheet, const QString &path, const SaveProgress &progress)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return writeFailed(path, file.errorString());
@@ -75,6 +82,12 @@ SaveResult saveCsv(const Worksheet &sheet, const QString &path)
         if (chunk.size() >= kChunkSize && !flush()) {
             file.cancelWriting();
             return writeFailed(path, file.errorString());
+        }
+        if ((r + 1) % kProgressRows == 0 && progress && !progress(r + 1, sheet.rowCount())) {
+            file.cancelWriting();
+            SaveResult result;
+            result.status = SaveStatus::Cancelled;
+            return result;
         }
     }
     if (!chunk.isEmpty() && !flush()) {

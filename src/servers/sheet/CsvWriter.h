@@ -17,6 +17,8 @@ class Worksheet;
 //     if (const SaveResult result = saveCsv(workbook.activeSheet(), "/tmp/out.csv"); !result)
 //         qWarning() << result.detail;
 SaveResult saveCsv(const Worksheet &sheet, const QString &path);
+// As above, telling `progress` how far it has come; it may stop the save (Cancelled).
+SaveResult saveCsv(const Worksheet &sheet, const QString &path, const SaveProgress &progress);
 
 // Appends one field, quoted when it must be.
 void appendCsvField(QString &out, const QString &text);

@@ -4,7 +4,7 @@
 #include "platform/QtPrompts.h"
 #include "servers/sheet/CellJump.h"
 #include "servers/sheet/ContentLine.h"
-#include "servers/sheet/CsvWriter.h"
+#include "servers/sheet/BackgroundSave.h"
 #include "servers/sheet/EditActions.h"
 #include "servers/sheet/SelectionSummary.h"
 #include "servers/sheet/SheetEditor.h"
@@ -13,7 +13,6 @@
 #include "servers/sheet/SheetTableModel.h"
 #include "servers/sheet/SheetView.h"
 #include "servers/sheet/Workbook.h"
-#include "servers/sheet/XlsxWriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,16 +33,6 @@ namespace servers::sheet {
 
 namespace {
 using platform::Prompts;
-
-// Shows the busy pointer while a save runs, and puts it back on every way out.
-class BusyPointer final
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 QString suffixOf(SaveFormat format)
 {
@@ -375,11 +364,11 @@ bool ResultWindow::saveTo(const SaveTarget &target, int csvSheet)
     if (csv && m_workbook.sheetCount() == 0)
         return false;
 
-    SaveResult result;
-    {
-        const BusyPointer busy;
-        result = csv ? saveCsv(m_workbook.sheet(csvSheet), target.path) : saveXlsx(m_workbook, target.path);
-    }
+    // Saved on a worker thread: the window stays responsive and the user can cancel.
+    const QPointer<ResultWindow> self(this);
+    const SaveResult result = saveInBackground(this, m_workbook, target, csvSheet);
+    if (!self || result.status == SaveStatus::Cancelled)
+        return false;
     if (result.status == SaveStatus::LimitExceeded) {
         const QString sheetName = m_workbook.sheet(result.sheetIndex).name();
         const QString question = result.detail

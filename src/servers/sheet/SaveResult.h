@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace servers::sheet {
 
 // How a save ended.
@@ -10,6 +12,7 @@ enum class SaveStatus {
     Ok, // the file was written completely
     LimitExceeded, // a sheet does not fit the file format; nothing was written
     WriteFailed, // the file could not be written; no partial file is left behind
+    Cancelled, // the user stopped the save; no partial file is left behind, an earlier file is kept
 };
 
 // The outcome of writing a workbook or a sheet to a file; writers never throw.
@@ -22,5 +25,9 @@ struct SaveResult
 
     explicit operator bool() const { return status == SaveStatus::Ok; }
 };
+
+// Told how far a save has come (rows written of all rows); returns false to stop it, which
+// ends the save as Cancelled. Called on the thread that saves.
+using SaveProgress = std::function<bool(qint64 done, qint64 total)>;
 
 } // namespace servers::sheet

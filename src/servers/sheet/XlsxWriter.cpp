@@ -2,6 +2,7 @@
 
 #include "servers/sheet/CellText.h"
 #include "servers/sheet/Workbook.h"
+#include "servers/sheet/XlsxStreamWriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -31,10 +32,43 @@ constexpr qint64 kZip64Bytes = qint64(3) << 30;
 // Rough XML overhead of one cell (<c r="XFD1048576" t="inlineStr"><is><t>...</t></is></c>).
 constexpr qint64 kCellOverhead = 48;
 
+// Progress is told after this many rows.
+constexpr int kProgressRows = 4096;
+
 struct WorkbookStats
 {
     qint64 cells = 0;
+    qint64 rows = 0;
+    qint64 pictures = 0;
     qint64 largestSheetBytes = 0;
+};
+
+SaveResult cancelled()
+{
+    SaveResult result;
+    result.status = SaveStatus::Cancelled;
+    return result;
+}
+
+// Tells the progress every kProgressRows rows; false when the save is to stop.
+class ProgressTicker final
+{
+public:
+    ProgressTicker(const SaveProgress &progress, qint64 total)
+        : m_progress(progress)
+        , m_total(total)
+    { }
+    bool row()
+    {
+        ++m_done;
+        return m_done % kProgressRows != 0 || tell();
+    }
+    bool tell() { return !m_progress || m_progress(m_done, m_total); }
+
+private:
+    const SaveProgress &m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
 };
 
 // "B7" for (6, 1).
@@ -107,6 +141,8 @@ SaveResult checkSheet(const Worksheet &sheet, int index, WorkbookStats &stats)
         }
     }
     stats.largestSheetBytes = std::max(stats.largestSheetBytes, bytes);
+    stats.rows += sheet.rowCount();
+    stats.pictures += static_cast<qint64>(sheet.pictures().size());
     return SaveResult();
 }
 
@@ -189,9 +225,10 @@ void applyPermissions(const QString &tempPath, const QString &finalPath)
 class XlsxBuilder final
 {
 public:
-    XlsxBuilder(const Workbook &workbook, const WorkbookStats &stats)
+    XlsxBuilder(const Workbook &workbook, const WorkbookStats &stats, ProgressTicker &ticker)
         : m_workbook(workbook)
         , m_stats(stats)
+        , m_ticker(ticker)
     { }
 
     // Writes into `tempPath`; the caller moves it into place.
@@ -210,6 +247,11 @@ public:
         SaveResult result;
         for (int i = 0; i < m_workbook.sheetCount() && result; ++i)
             result = writeSheet(book, m_workbook.sheet(i));
+        // Closing would compress everything written so far only to throw it away.
+        if (result.status == SaveStatus::Cancelled) {
+            lxw_workbook_free(book);
+            return result;
+        }
         // The workbook must be closed to free it, also after a failure; its file is discarded then.
         const lxw_error closed = workbook_close(book);
         if (result && closed != LXW_NO_ERROR)
@@ -233,6 +275,8 @@ private:
 
         // Rows in ascending order, as streaming requires.
         for (int r = 0; r < sheet.rowCount(); ++r) {
+            if (!m_ticker.row())
+                return cancelled();
             const QStringList &cells = sheet.row(r);
             for (int c = 0; c < cells.size(); ++c) {
                 const QString &text = cells.at(c);
@@ -286,6 +330,7 @@ private:
 
     const Workbook &m_workbook;
     const WorkbookStats &m_stats;
+    ProgressTicker &m_ticker;
     std::deque<QByteArray> m_images; // a deque keeps earlier elements in place
     QStringList m_warnings;
 };
@@ -297,11 +342,49 @@ SaveResult checkXlsxLimits(const Workbook &workbook)
     return checkWorkbook(workbook, stats);
 }
 
+namespace {
+// Text sheets go through the streaming writer: fast compression, no temporary files.
+SaveResult streamXlsx(const Workbook &workbook, const QString &path, ProgressTicker &ticker)
+{
+    XlsxStreamWriter out(path);
+    for (int i = 0; i < workbook.sheetCount(); ++i) {
+        const Worksheet &sheet = workbook.sheet(i);
+        if (SaveResult begun = out.beginSheet(sheet.name()); !begun)
+            return begun;
+        for (int r = 0; r < sheet.rowCount(); ++r) {
+            if (!ticker.row()) {
+                out.cancel();
+                return cancelled();
+            }
+            const QStringList &cells = sheet.row(r);
+            if (cells.isEmpty())
+                continue;
+            if (SaveResult written = out.writeRow(r, cells); !written)
+                return written;
+        }
+    }
+    return out.finish();
+}
+} // namespace
+
 SaveResult saveXlsx(const Workbook &workbook, const QString &path)
+{
+    return saveXlsx(workbook, path, SaveProgress());
+}
+
+SaveResult saveXlsx(const Workbook &workbook, const QString &path, const SaveProgress &progress)
 {
     WorkbookStats stats;
     if (SaveResult checked = checkWorkbook(workbook, stats); !checked)
         return checked;
+    ProgressTicker ticker(progress, stats.rows);
+    if (!ticker.tell())
+        return cancelled();
+    // Pictures, and sheets so large that their parts need the ZIP64 extensions, go through the
+    // general writer.
+    if (stats.pictures == 0 && stats.largestSheetBytes <= kZip64Bytes) {
+        return streamXlsx(workbook, path, ticker);
+    }
 
     const QFileInfo target(path);
     if (target.isDir())
@@ -312,7 +395,9 @@ SaveResult saveXlsx(const Workbook &workbook, const QString &path)
         return writeFailed(QStringLiteral("Could not save \"%1\": %2.").arg(path, temp.errorString()));
     temp.close();
 
-    SaveResult result = XlsxBuilder(workbook, stats).write(temp.fileName());
+    SaveResult result = XlsxBuilder(workbook, stats, ticker).write(temp.fileName());
+    if (result.status == SaveStatus::Cancelled)
+        return result;
     if (!result) {
         result.detail = QStringLiteral("Could not save \"%1\": %2").arg(path, result.detail);
         return result;

@@ -29,5 +29,7 @@ SaveResult checkXlsxLimits(const Workbook &workbook);
 //     if (result.status == SaveStatus::LimitExceeded)
 //         saveCsv(workbook.sheet(result.sheetIndex), "/tmp/out.csv");
 SaveResult saveXlsx(const Workbook &workbook, const QString &path);
+// As above, telling `progress` how far it has come; it may stop the save (Cancelled).
+SaveResult saveXlsx(const Workbook &workbook, const QString &path, const SaveProgress &progress);
 
 } // namespace servers::sheet

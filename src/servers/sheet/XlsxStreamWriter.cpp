@@ -1,0 +1,343 @@
+#include "servers/sheet/XlsxStreamWriter.h"
+
+#include "servers/sheet/CellText.h"
+#include "servers/sheet/SheetNames.h"
+#include "servers/sheet/Workbook.h"
+#include "servers/sheet/XlsxWriter.h"
+#include "servers/sheet/ZipWriter.h"
+
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace servers::sheet {
+
+namespace {
+// Markup is compressed in pieces of about this size.
+constexpr qsizetype kXmlChunk = 256 * 1024;
+
+const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char kMainNamespace[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char kRelationshipNamespace[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+QString number(qint64 value)
+{
+    return QLocale(QLocale::English).toString(value);
+}
+
+bool isHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// "_xHHHH_" at `i`: spreadsheet readers turn it into the character HHHH.
+bool isEscapeSequence(const char16_t *p, const char16_t *end)
+{
+    return end - p >= 7 && p[0] == u'_' && p[1] == u'x' && isHexDigit(p[2]) && isHexDigit(p[3]) && isHexDigit(p[4])
+        && isHexDigit(p[5]) && p[6] == u'_';
+}
+
+// Characters XML 1.0 cannot carry (controls other than tab and line feed, U+FFFE, U+FFFF) and the
+// carriage return (a reader turns it into a line feed) are written as "_xHHHH_".
+bool needsCodeEscape(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF;
+}
+
+bool needsEscape(const char16_t *p, const char16_t *end)
+{
+    const char16_t c = *p;
+    return c == u'&' || c == u'<' || c == u'>' || needsCodeEscape(c) || (c == u'_' && isEscapeSequence(p, end));
+}
+
+// The cell text as it stands in the markup.
+QString escapedText(QStringView text)
+{
+    const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *end = begin + text.size();
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const char16_t *p = begin; p < end; ++p) {
+        switch (*p) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        default:
+            if (needsCodeEscape(*p))
+                out += QStringLiteral("_x%1_").arg(QString::number(uint(*p), 16).toUpper().rightJustified(4, u'0'));
+            else if (*p == u'_' && isEscapeSequence(p, end))
+                out += QLatin1String("_x005F_");
+            else
+                out += QChar(*p);
+        }
+    }
+    return out;
+}
+
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+QByteArray escapedAttribute(const QString &text)
+{
+    QByteArray out = text.toUtf8();
+    out.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace("\"", "&quot;");
+    return out;
+}
+} // namespace
+
+XlsxStreamWriter::XlsxStreamWriter(QString path)
+    : m_path(std::move(path))
+{ }
+
+XlsxStreamWriter::~XlsxStreamWriter()
+{
+    cancel();
+}
+
+SaveResult XlsxStreamWriter::fail(SaveStatus status, const QString &detail)
+{
+    if (m_failure) {
+        m_failure.status = status;
+        m_failure.detail = detail;
+        m_failure.sheetIndex = status == SaveStatus::LimitExceeded ? sheetCount() - 1 : -1;
+        cancel();
+    }
+    return m_failure;
+}
+
+SaveResult XlsxStreamWriter::failFromZip()
+{
+    const QString why = m_zip && m_zip->failed() ? m_zip->errorString() : m_file->errorString();
+    return fail(SaveStatus::WriteFailed, QStringLiteral("Could not save \"%1\": %2.").arg(m_path, why));
+}
+
+void XlsxStreamWriter::cancel()
+{
+    m_zip.reset();
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();
+    }
+    m_done = true;
+}
+
+bool XlsxStreamWriter::open()
+{
+    if (m_file)
+        return true;
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        fail(SaveStatus::WriteFailed, QStringLiteral("Could not save \"%1\": %2.").arg(m_path, m_file->errorString()));
+        return false;
+    }
+    m_zip = std::make_unique<ZipWriter>(*m_file);
+    return true;
+}
+
+bool XlsxStreamWriter::flushXml(bool always)
+{
+    if (!always && m_xml.size() < kXmlChunk)
+        return true;
+    const bool written = m_zip->write(m_xml);
+    m_xml.resize(0);
+    return written;
+}
+
+const QByteArray &XlsxStreamWriter::columnLetters(int column)
+{
+    while (static_cast<int>(m_columnLetters.size()) <= column)
+        m_columnLetters.push_back(servers::sheet::columnLetters(static_cast<int>(m_columnLetters.size())).toLatin1());
+    return m_columnLetters[static_cast<size_t>(column)];
+}
+
+SaveResult XlsxStreamWriter::beginSheet(const QString &name)
+{
+    if (!m_failure)
+        return m_failure;
+    if (m_done)
+        return fail(SaveStatus::WriteFailed, QStringLiteral("Could not save \"%1\": it was closed.").arg(m_path));
+    if (!open() || !endSheet())
+        return m_failure ? failFromZip() : m_failure;
+    static const Workbook kNoSheets { QString() };
+    if (const QString problem = sheetNameProblem(name, kNoSheets); !problem.isEmpty())
+        return fail(SaveStatus::WriteFailed, QStringLiteral("Could not save \"%1\": %2").arg(m_path, problem));
+    for (const QString &taken : std::as_const(m_sheetNames)) {
+        if (taken.compare(name, Qt::CaseInsensitive) == 0)
+            return fail(SaveStatus::WriteFailed,
+                QStringLiteral("Could not save \"%1\": two sheets are named \"%2\".").arg(m_path, name));
+    }
+    m_sheetNames.append(name);
+    m_inSheet = true;
+    m_lastRow = -1;
+    if (!m_zip->beginEntry(QByteArrayLiteral("xl/worksheets/sheet") + QByteArray::number(sheetCount()) + ".xml"))
+        return failFromZip();
+    m_xml += kXmlDeclaration;
+    m_xml += QByteArrayLiteral("<worksheet xmlns=\"") + kMainNamespace + "\" xmlns:r=\"" + kRelationshipNamespace
+        + "\"><sheetViews><sheetView " + (sheetCount() == 1 ? "tabSelected=\"1\" " : "")
+        + "workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>";
+    return m_failure;
+}
+
+SaveResult XlsxStreamWriter::writeRow(qint64 row, const QStringList &cells)
+{
+    if (!m_failure)
+        return m_failure;
+    if (!m_inSheet || row <= m_lastRow)
+        return fail(SaveStatus::WriteFailed,
+            QStringLiteral("Could not save \"%1\": rows were written out of order.").arg(m_path));
+    const QString &sheet = m_sheetNames.constLast();
+    if (row >= xlsxlimits::kRows) {
+        return fail(SaveStatus::LimitExceeded,
+            QStringLiteral("Sheet \"%1\" has more than %2 rows; an .xlsx sheet holds at most %2 rows.")
+                .arg(sheet, number(xlsxlimits::kRows)));
+    }
+    if (cells.size() > xlsxlimits::kColumns) {
+        return fail(SaveStatus::LimitExceeded,
+            QStringLiteral("Row %1 of sheet \"%2\" has %3 columns; an .xlsx sheet holds at most %4 columns.")
+                .arg(number(row + 1), sheet, number(cells.size()), number(xlsxlimits::kColumns)));
+    }
+    m_lastRow = row;
+    const QByteArray rowNumber = QByteArray::number(row + 1);
+    bool started = false;
+    for (int c = 0; c < cells.size(); ++c) {
+        const QString &text = cells.at(c);
+        if (text.isEmpty())
+            continue;
+        if (text.size() > xlsxlimits::kCellCharacters) {
+            return fail(SaveStatus::LimitExceeded,
+                QStringLiteral("Cell %1 of sheet \"%2\" holds %3 characters; an .xlsx cell holds at most %4 "
+                               "characters.")
+                    .arg(QString::fromLatin1(columnLetters(c) + rowNumber), sheet, number(text.size()),
+                        number(xlsxlimits::kCellCharacters)));
+        }
+        if (!started) {
+            m_xml += "<row r=\"" + rowNumber + "\">";
+            started = true;
+        }
+        appendCell(columnLetters(c) + rowNumber, text);
+    }
+    if (started)
+        m_xml += "</row>";
+    if (!flushXml(false))
+        return failFromZip();
+    return m_failure;
+}
+
+void XlsxStreamWriter::appendCell(const QByteArray &reference, const QString &text)
+{
+    if (isPlainNumber(text)) {
+        // The digits as they stand: the number they write is the number a reader gets.
+        m_xml += "<c r=\"" + reference + "\"><v>" + text.toLatin1() + "</v></c>";
+        return;
+    }
+    m_xml += "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t";
+    if (isSpace(text.front()) || isSpace(text.back()))
+        m_xml += " xml:space=\"preserve\"";
+    m_xml += '>';
+    const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *end = begin + text.size();
+    bool plain = true;
+    for (const char16_t *p = begin; plain && p < end; ++p)
+        plain = !needsEscape(p, end);
+    // Encoded straight into the markup buffer, without a UTF-8 copy of the cell.
+    const QString escaped = plain ? QString() : escapedText(text);
+    const QStringView view = plain ? QStringView(text) : QStringView(escaped);
+    QStringEncoder encoder(QStringConverter::Utf8);
+    const qsizetype used = m_xml.size();
+    m_xml.resize(used + encoder.requiredSpace(view.size()));
+    char *written = encoder.appendToBuffer(m_xml.data() + used, view);
+    m_xml.resize(written - m_xml.constData());
+    m_xml += "</t></is></c>";
+}
+
+bool XlsxStreamWriter::endSheet()
+{
+    if (!m_inSheet)
+        return true;
+    m_inSheet = false;
+    m_xml += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+             "footer=\"0.3\"/></worksheet>";
+    return flushXml(true) && m_zip->endEntry();
+}
+
+SaveResult XlsxStreamWriter::finish()
+{
+    if (!m_failure)
+        return m_failure;
+    if (m_done)
+        return fail(SaveStatus::WriteFailed, QStringLiteral("Could not save \"%1\": it was closed.").arg(m_path));
+    // A workbook holds at least one sheet.
+    if (m_sheetNames.isEmpty() && !beginSheet(QStringLiteral("Sheet1")))
+        return m_failure;
+    if (!endSheet())
+        return failFromZip();
+
+    QByteArray types = QByteArray(kXmlDeclaration)
+        + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/xl/workbook.xml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+          "<Override PartName=\"/xl/styles.xml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+    QByteArray workbook = QByteArray(kXmlDeclaration) + "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\""
+        + kRelationshipNamespace + "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
+    QByteArray relationships = QByteArray(kXmlDeclaration)
+        + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (int i = 1; i <= sheetCount(); ++i) {
+        const QByteArray n = QByteArray::number(i);
+        types += "<Override PartName=\"/xl/worksheets/sheet" + n
+            + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        workbook += "<sheet name=\"" + escapedAttribute(m_sheetNames.at(i - 1)) + "\" sheetId=\"" + n + "\" r:id=\"rId"
+            + n + "\"/>";
+        relationships += "<Relationship Id=\"rId" + n
+            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+              "Target=\"worksheets/sheet"
+            + n + ".xml\"/>";
+    }
+    types += "</Types>";
+    workbook += "</sheets></workbook>";
+    relationships += "<Relationship Id=\"rId" + QByteArray::number(sheetCount() + 1)
+        + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+          "Target=\"styles.xml\"/></Relationships>";
+    const QByteArray packageRelationships = QByteArray(kXmlDeclaration)
+        + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+          "Target=\"xl/workbook.xml\"/></Relationships>";
+    const QByteArray styles = QByteArray(kXmlDeclaration) + "<styleSheet xmlns=\"" + kMainNamespace
+        + "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+          "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+          "patternType=\"gray125\"/></fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/>"
+          "<diagonal/></border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+          "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+          "borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" "
+          "builtinId=\"0\"/></cellStyles></styleSheet>";
+
+    const std::pair<const char *, const QByteArray *> parts[] = {
+        { "[Content_Types].xml", &types },
+        { "_rels/.rels", &packageRelationships },
+        { "xl/workbook.xml", &workbook },
+        { "xl/_rels/workbook.xml.rels", &relationships },
+        { "xl/styles.xml", &styles },
+    };
+    for (const auto &[name, bytes] : parts) {
+        if (!m_zip->beginEntry(name) || !m_zip->write(*bytes) || !m_zip->endEntry())
+            return failFromZip();
+    }
+    if (!m_zip->finish())
+        return failFromZip();
+    m_zip.reset();
+    if (!m_file->commit()) {
+        const QString why = m_file->errorString();
+        m_file.reset();
+        return fail(SaveStatus::WriteFailed, QStringLiteral("Could not save \"%1\": %2.").arg(m_path, why));
+    }
+    m_file.reset();
+    m_done = true;
+    return m_failure;
+}
+
+} // namespace servers::sheet
