@@ -8,6 +8,7 @@
 #include "cli/LinePrompts.h"
 #include "cli/ResultOutput.h"
 #include "cli/SourceColumn.h"
+#include "cli/StreamingImport.h"
 #include "import/ImportRun.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
@@ -154,7 +155,11 @@ int main(int argc, char *argv[])
     const importing::ImportEnvironment environment { host, prompts, pointer, pump, registry, random, clock };
 
     cli::OutputResult written;
-    if (line.source.isEmpty()) {
+    if (!line.checkedOptions.contains(8) && !documents.isEmpty()) {
+        // Text modes: written while imported, in flat memory.
+        written = cli::importStreaming(environment, host, prompts, documents, line.source, line.output);
+        host.clearProgress();
+    } else if (line.source.isEmpty()) {
         importing::ImportRun(environment).run();
         host.clearProgress();
         written = cli::writeResult(registry, line.output);

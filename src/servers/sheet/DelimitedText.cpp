@@ -37,38 +37,50 @@ TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet
     }
     file.close();
 
+    bool replaced = false;
+    forEachDelimitedRow(
+        bytes, delimiter, 0, true,
+        [&sheet](qint64 row, QStringList cells) { sheet.setRow(static_cast<int>(row), std::move(cells)); }, &replaced);
+    return { TextReadStatus::Ok, QString(), replaced };
+}
+
+qint64 forEachDelimitedRow(QByteArrayView utf8, QChar delimiter, qint64 firstRow, bool textStart,
+    const std::function<void(qint64 row, QStringList cells)> &row, bool *replaced)
+{
     // The staged text is always UTF-8. Other bytes are not refused: they become U+FFFD, so the
     // rest of the text still arrives and the damage is visible in the cell. A leading byte order
     // mark is dropped rather than kept as text. Lines are decoded one by one (line ends are
     // single bytes in UTF-8), so the whole text is never held a second time as UTF-16; a line
     // without a delimiter becomes its cell as decoded, without another copy.
     constexpr char kBom[] = "\xEF\xBB\xBF";
-    const char *p = bytes.constData();
-    const char *const end = p + bytes.size();
-    if (bytes.startsWith(kBom))
+    const char *p = utf8.data();
+    const char *const end = p + utf8.size();
+    if (textStart && utf8.startsWith(QByteArrayView(kBom, 3)))
         p += 3;
     QStringDecoder decoder(
         QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    bool replaced = false;
-    int row = 0;
+    bool anyReplaced = false;
+    qint64 line = firstRow;
     while (p < end) {
         const char *lineEnd = p;
         while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
             ++lineEnd;
-        QString line = decoder.decode(QByteArrayView(p, lineEnd - p));
-        replaced = replaced || decoder.hasError();
-        if (!line.contains(delimiter)) {
-            if (!line.isEmpty())
-                sheet.setRow(row, QStringList { std::move(line) });
-        } else {
-            splitDelimitedText(line, delimiter, sheet, row);
+        QString text = decoder.decode(QByteArrayView(p, lineEnd - p));
+        anyReplaced = anyReplaced || decoder.hasError();
+        if (!text.contains(delimiter)) {
+            if (!text.isEmpty())
+                row(line, QStringList { std::move(text) });
+        } else if (QStringList cells = splitDelimitedLine(text, delimiter); !cells.isEmpty()) {
+            row(line, std::move(cells));
         }
-        ++row;
+        ++line;
         p = lineEnd;
         if (p < end)
             p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
     }
-    return { TextReadStatus::Ok, QString(), replaced };
+    if (replaced)
+        *replaced = anyReplaced;
+    return line - firstRow;
 }
 
 namespace {
@@ -81,42 +93,42 @@ QString cellText(const char16_t *begin, const char16_t *end)
 
 } // namespace
 
+QStringList splitDelimitedLine(QStringView line, QChar delimiter)
+{
+    const char16_t *p = line.utf16();
+    const char16_t *const end = p + line.size();
+    const char16_t delim = delimiter.unicode();
+    QStringList cells;
+    cells.reserve(line.count(delimiter) + 1);
+    const char16_t *cellStart = p;
+    for (; p < end; ++p) {
+        if (*p == delim) {
+            cells.append(cellText(cellStart, p));
+            cellStart = p + 1;
+        }
+    }
+    cells.append(cellText(cellStart, p));
+    while (!cells.isEmpty() && cells.constLast().isEmpty())
+        cells.removeLast();
+    return cells;
+}
+
 void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet, int firstRow)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
-    const char16_t delim = delimiter.unicode();
     int row = firstRow;
-
     while (p < end) {
-        // Find the line end first, so the row's cells are allocated once.
         const char16_t *lineEnd = p;
-        qsizetype delimiters = 0;
-        for (; lineEnd < end && *lineEnd != u'\n' && *lineEnd != u'\r'; ++lineEnd)
-            delimiters += *lineEnd == delim ? 1 : 0;
-        QStringList cells;
-        cells.reserve(delimiters + 1);
-        const char16_t *cellStart = p;
-        for (; p < lineEnd; ++p) {
-            if (*p == delim) {
-                cells.append(cellText(cellStart, p));
-                cellStart = p + 1;
-            }
-        }
-        cells.append(cellText(cellStart, p));
-        while (!cells.isEmpty() && cells.constLast().isEmpty())
-            cells.removeLast();
+        while (lineEnd < end && *lineEnd != u'\n' && *lineEnd != u'\r')
+            ++lineEnd;
         // Empty rows are filled in by the next row that holds something, so trailing ones vanish.
-        if (!cells.isEmpty())
+        if (QStringList cells = splitDelimitedLine(QStringView(p, lineEnd), delimiter); !cells.isEmpty())
             sheet.setRow(row, std::move(cells));
         ++row;
-
-        if (p < end) {
-            if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
-                p += 2;
-            else
-                ++p;
-        }
+        p = lineEnd;
+        if (p < end)
+            p += (*p == u'\r' && p + 1 < end && p[1] == u'\n') ? 2 : 1;
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <functional>
 
 namespace servers::sheet {
 
@@ -35,6 +38,17 @@ struct TextReadResult
 //     if (const TextReadResult read = readDelimitedText(path, QChar(0xB8), sheet); !read)
 //         report(read.detail);
 TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet &sheet);
+
+// The cells of one line split at each `delimiter`, without the empty cells at its end (so an
+// empty line has none).
+QStringList splitDelimitedLine(QStringView line, QChar delimiter);
+
+// Reads UTF-8 text as readDelimitedText reads a file (bytes that are not UTF-8 read as U+FFFD;
+// a leading byte order mark dropped when the bytes are the start of the text) and calls `row`
+// with each line's 0-based number, counted from `firstRow`, and its cells, for every line that
+// holds something. Returns the number of lines, and whether bytes were replaced in `replaced`.
+qint64 forEachDelimitedRow(QByteArrayView utf8, QChar delimiter, qint64 firstRow, bool textStart,
+    const std::function<void(qint64 row, QStringList cells)> &row, bool *replaced = nullptr);
 
 // Splits text as above into `sheet`. A line ends at CR, LF or CRLF; a line end at the very end
 // of the text does not start another row. Empty cells at the end of a row and empty rows at the

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryFile>
+
+class QIODevice;
+
+namespace cli {
+
+// One sheet's rows as comma-separated text in a temporary file, written as they come. A CSV
+// sheet pads every row to the widest one, which is known only at the end; copyTo() adds the
+// padding on the way to the real file.
+class CsvSheetFile final
+{
+public:
+    // The temporary file goes into `folder`.
+    explicit CsvSheetFile(const QString &folder);
+
+    bool open();
+    // The 0-based `row` (ascending; rows skipped stay empty).
+    bool writeRow(qint64 row, const QStringList &cells);
+    // Writes every row, padded, to `out`.
+    bool copyTo(QIODevice &out);
+    QString errorString() const { return m_file.errorString(); }
+
+private:
+    bool flush();
+
+    QTemporaryFile m_file;
+    QString m_chunk; // rows not yet written
+    qint64 m_rows = 0;
+    qsizetype m_width = 0;
+};
+
+} // namespace cli
