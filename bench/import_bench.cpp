@@ -4,6 +4,7 @@
 //
 //     paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] FOLDER
 //     paragrid-bench grid [--rows N]
+//     paragrid-bench floor FOLDER
 
 #include "BenchHost.h"
 
@@ -25,6 +26,7 @@
 #include <QTableView>
 
 #include <cstdio>
+#include <zip.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -172,6 +174,53 @@ int runImport(const QStringList &args)
     return 0;
 }
 
+// The floor no import can beat: each document's main part read and inflated (the whole file for
+// formats that are not zip packages), single-threaded, nothing parsed.
+int runFloor(const QStringList &args)
+{
+    const QDir dir(args.isEmpty() ? QString() : args.last());
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    const double cpuBefore = processCpuSeconds();
+    const bench::Instant begin = bench::Instant::now();
+    double bytes = 0.0;
+    QByteArray buffer;
+    for (const QString &name : names) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        int error = 0;
+        zip_t *archive = zip_open(path.constData(), ZIP_RDONLY, &error);
+        if (!archive) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                bytes += static_cast<double>(file.readAll().size());
+            continue;
+        }
+        for (const char *part : { "word/document.xml", "content.xml" }) {
+            zip_stat_t stat;
+            if (zip_stat(archive, part, 0, &stat) != 0)
+                continue;
+            zip_file_t *entry = zip_fopen(archive, part, 0);
+            if (!entry)
+                continue;
+            buffer.resize(static_cast<qsizetype>(stat.size));
+            bytes += static_cast<double>(zip_fread(entry, buffer.data(), stat.size));
+            zip_fclose(entry);
+        }
+        zip_close(archive);
+    }
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const double wall = static_cast<double>(bench::Instant::now().wall - begin.wall) / 1e9;
+    print(QJsonObject {
+        { QStringLiteral("kind"), QStringLiteral("floor") },
+        { QStringLiteral("documents"), names.size() },
+        { QStringLiteral("part_mb"), megabytes(bytes) },
+        { QStringLiteral("cpu_s"), cpu },
+        { QStringLiteral("wall_s"), wall },
+        { QStringLiteral("docs_per_cpu_s"), static_cast<double>(names.size()) / cpu },
+        { QStringLiteral("docs_per_s"), static_cast<double>(names.size()) / wall },
+    });
+    return 0;
+}
+
 // Paints are seen here before they happen; the loop below runs until one has been handled.
 class PaintWatch final : public QObject
 {
@@ -240,8 +289,11 @@ int main(int argc, char *argv[])
         return runImport(args.mid(1));
     if (args.value(0) == QLatin1String("grid"))
         return runGrid(args.mid(1));
+    if (args.value(0) == QLatin1String("floor"))
+        return runFloor(args.mid(1));
     std::fputs("usage: paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] FOLDER\n"
-               "       paragrid-bench grid [--rows N]\n",
+               "       paragrid-bench grid [--rows N]\n"
+               "       paragrid-bench floor FOLDER\n",
         stderr);
     return 2;
 }

@@ -27,9 +27,10 @@ fi
 # PARAGRID_BENCH_SKIP lists labels not to run (e.g. "stall-sheets").
 bench=${PARAGRID_BENCH:-}
 if [ -z "$bench" ]; then
-    ninja -C "$build" -j2 paragrid-bench >/dev/null
+    ninja -C "$build" -j2 paragrid-bench paragrid-import >/dev/null
     bench="$build/bin/paragrid-bench"
 fi
+import_program=${PARAGRID_IMPORT:-$(dirname "$bench")/paragrid-import}
 skip=" ${PARAGRID_BENCH_SKIP:-} "
 
 # Document sets are deterministic: made once per build folder and kept.
@@ -47,6 +48,9 @@ make_set "docx-$count" --count "$count" --text-kb 20
 make_set "mixed-$count" --count "$count" --text-kb 20 --formats docx,odt,rtf,doc --tables
 make_set "pictures-$count" --count "$count" --text-kb 20 --tables --pictures
 make_set "small-$stall_count" --count "$stall_count" --text-kb 1
+for format in odt rtf doc; do
+    make_set "$format-$count" --count "$count" --text-kb 20 --formats "$format"
+done
 
 mkdir -p "$here/results"
 lines=$(mktemp)
@@ -55,7 +59,7 @@ log="$build/bench.log"
 trap 'rm -f "$lines"' EXIT
 # Each measurement is a process of its own (so peak memory is its own), repeated; the summary
 # keeps the run that needed the least CPU time, the one least disturbed by other work.
-run() { # label, repeats, then paragrid-bench arguments
+measure() { # label, repeats, then the command that prints one JSON result
     label=$1
     repeats=$2
     shift 2
@@ -63,9 +67,15 @@ run() { # label, repeats, then paragrid-bench arguments
     printf '%s ' "$label" >&2
     i=0
     while [ "$i" -lt "$repeats" ]; do
-        printf '{"label":"%s","result":%s}\n' "$label" "$("$bench" "$@" 2>>"$log")" >>"$lines"
+        printf '{"label":"%s","result":%s}\n' "$label" "$("$@" 2>>"$log")" >>"$lines"
         i=$((i + 1))
     done
+}
+run() { # label, repeats, then paragrid-bench arguments
+    label=$1
+    repeats=$2
+    shift 2
+    measure "$label" "$repeats" "$bench" "$@"
 }
 run text 3 import --mode text "$data/docx-$count"
 run text-split 3 import --mode text --split space "$data/docx-$count"
@@ -75,6 +85,23 @@ run pictures 3 import --mode pictures "$data/pictures-$count"
 run stall-text 1 import --mode text "$data/small-$stall_count"
 run stall-sheets 1 import --mode sheets "$data/small-$stall_count"
 run grid 3 grid --rows 1000000
+# The floor: each document's main part read and inflated, single-threaded, nothing parsed.
+run floor 3 floor "$data/docx-$count"
+# The batch command end to end (CPU time and peak memory of the child): .csv against .xlsx, each
+# format, and a sheet per document.
+batch() { # label, repeats, output suffix, folder, then paragrid-import options
+    label=$1
+    repeats=$2
+    shift 2
+    measure "$label" "$repeats" python3 "$here/batch.py" "$import_program" "$@"
+}
+batch batch-csv 3 .csv "$data/docx-$count"
+batch batch-xlsx 3 .xlsx "$data/docx-$count"
+batch batch-split-xlsx 3 .xlsx "$data/docx-$count" --split space
+batch batch-sheets-xlsx 3 .xlsx "$data/docx-$count" --mode sheets
+for format in odt rtf doc; do
+    batch "batch-$format-csv" 3 .csv "$data/$format-$count"
+done
 echo >&2
 
 python3 "$here/summarize.py" "$lines" "$here/results/$(date +%Y%m%d-%H%M%S).json"
