@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev
-  libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev
+  libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev libuchardet-dev
   fonts-liberation groff-base desktop-file-utils
   clang-format-14
 )

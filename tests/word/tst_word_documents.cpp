@@ -3,6 +3,7 @@
 #include "automation/AutomationError.h"
 #include "servers/word/reader/FileReader.h"
 
+#include <QFile>
 #include <QTest>
 
 using automation::AutomationError;
@@ -74,6 +75,13 @@ void TestWordDocuments::openFixture_givesItsText_data()
                                   << "café – “quoted” €5\r";
     QTest::newRow("CR, LF, CRLF") << "txt_line_ends.txt"
                                   << "cr\rlf\rcrlf\r\rlast\r";
+    // Legacy code pages without a byte-order mark, recognised by their bytes.
+    for (const char *name : { "text_cp1251.txt", "text_sjis.txt", "text_latin1.txt" }) {
+        QFile expected(QStringLiteral(PARAGRID_TEST_DATA "/fidelity/expected/%1.txt").arg(QLatin1String(name)));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QTest::newRow(name) << QStringLiteral("fidelity/") + QLatin1String(name)
+                            << QString::fromUtf8(expected.readAll()).replace(u'\n', u'\r');
+    }
 }
 
 void TestWordDocuments::openFixture_givesItsText()

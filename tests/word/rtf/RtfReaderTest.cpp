@@ -2,6 +2,7 @@
 #include "servers/word/content/ReadResult.h"
 #include "servers/word/rtf/RtfReader.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -15,6 +16,10 @@ class RtfReaderTest final : public QObject
 private slots:
     void readFixture_givesRangeText_data();
     void readFixture_givesRangeText();
+    void readFidelityFixture_givesItsExpectedText_data();
+    void readFidelityFixture_givesItsExpectedText();
+    void readInline_givesRangeText_data();
+    void readInline_givesRangeText();
     void readTable_numbersTablesAndFlattensNested();
     void readPicture_attachesPngToItsRow_data();
     void readPicture_attachesPngToItsRow();
@@ -57,6 +62,51 @@ void RtfReaderTest::readFixture_givesRangeText()
     const QByteArray bytes = fixture(file);
     QVERIFY(!bytes.isEmpty());
     const ReadResult result = readRtf(bytes);
+    QVERIFY2(result, qPrintable(result.detail));
+    QCOMPARE(visible(rangeText(result.content)), visible(expected));
+}
+
+// Fonts of several code pages switched inside a paragraph, list labels and \* inside a group.
+void RtfReaderTest::readFidelityFixture_givesItsExpectedText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("font code pages") << "rtfcp.rtf";
+    QTest::newRow("list labels and list tables") << "rtflist.rtf";
+    QTest::newRow("\\* inside a group") << "rtfstar.rtf";
+}
+
+void RtfReaderTest::readFidelityFixture_givesItsExpectedText()
+{
+    QFETCH(QString, name);
+    const QByteArray bytes = fixture(QStringLiteral("fidelity/") + name);
+    QFile expectedFile(QStringLiteral(PARAGRID_TEST_DATA "/fidelity/expected/%1.txt").arg(name));
+    QVERIFY(!bytes.isEmpty() && expectedFile.open(QIODevice::ReadOnly));
+    const QString expected = QString::fromUtf8(expectedFile.readAll()).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const ReadResult result = readRtf(bytes);
+    QVERIFY2(result, qPrintable(result.detail));
+    QCOMPARE(visible(rangeText(result.content)), visible(expected));
+}
+
+void RtfReaderTest::readInline_givesRangeText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("deleted revision left out")
+        << QByteArray("{\\rtf1 kept {\\deleted gone \\'e9\\u233?} text\\deleted0  too\\par}") << "kept  text too\r";
+    QTest::newRow("label once, bullets give nothing") << QByteArray(
+        "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\listtext 1)\\tab}{\\pntext 1)\\tab}one\\par"
+        "{\\listtext\\f1 \\'b7\\tab}dot\\par{\\listtext \\bullet\\tab}round\\par"
+        "{\\listtext iv.}four\\par}") << "1) one\rdot\rround\riv. four\r";
+    QTest::newRow("font change after escaped bytes; charset 0 keeps the document code page") << QByteArray(
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset238 Arial CE;}}"
+        "\\'e4\\f1\\'e8\\plain\\'e4\\par}") << QString::fromUtf8("дčд\r");
+}
+
+void RtfReaderTest::readInline_givesRangeText()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    const ReadResult result = readRtf(rtf);
     QVERIFY2(result, qPrintable(result.detail));
     QCOMPARE(visible(rangeText(result.content)), visible(expected));
 }

@@ -1,6 +1,7 @@
 #include "servers/word/rtf/RtfReader.h"
 
 #include "servers/word/rtf/RtfCodePage.h"
+#include "servers/word/rtf/RtfFontTable.h"
 #include "servers/word/rtf/RtfTokenizer.h"
 #include "servers/word/content/WordBinaryContentBuilder.h"
 #include "servers/word/content/Hex.h"
@@ -8,6 +9,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace servers::word {
@@ -22,6 +24,8 @@ enum class Destination {
     Skip, // a table, header, note, unknown \* destination, field instruction...: nothing shown
     Field, // a \field group: only its \fldrslt child shows text
     Picture, // a \pict group: hexadecimal or \bin data
+    FontTable, // \fonttbl: the fonts' code pages
+    Label, // \listtext or \pntext: the list label the writer rendered
 };
 
 // The state a group inherits from its parent and gives back when it ends (RTF 1.9.1, "Groups").
@@ -32,6 +36,9 @@ struct GroupState
     bool inTable = false; // \intbl or \itapN with N > 0, reset by \pard
     bool ownsPicture = false; // this group's \pict collects the picture
     bool ignorable = false; // \* seen: an unknown destination word skips the group
+    bool atStart = true; // nothing but \* read since the group's opening brace
+    bool deleted = false; // \deleted: a tracked deletion, not part of the text
+    int font = -1; // \fN; -1: the document's default font (\deffN)
 };
 
 enum class PictureType { None, Png, Jpeg, Other };
@@ -40,7 +47,6 @@ enum class PictureType { None, Png, Jpeg, Other };
 const QSet<QByteArray> &skippedDestinations()
 {
     static const QSet<QByteArray> names = {
-        "fonttbl",
         "colortbl",
         "stylesheet",
         "info",
@@ -57,8 +63,6 @@ const QSet<QByteArray> &skippedDestinations()
         "atnid",
         "atnauthor",
         "fldinst",
-        "pntext",
-        "listtext",
         "listtable",
         "listoverridetable",
         "revtbl",
@@ -95,6 +99,28 @@ const QSet<QByteArray> &skippedDestinations()
         "mmathPr",
         "panose",
         "falt",
+        // groups of the list tables and other tables that hold no text of the document
+        "nonesttables",
+        "list",
+        "listlevel",
+        "leveltext",
+        "levelnumbers",
+        "listname",
+        "listoverride",
+        "lfolevel",
+        "listpicture",
+        "liststylename",
+        "protusertbl",
+        "oldcprops",
+        "oldpprops",
+        "oldsprops",
+        "oldtprops",
+        "pnseclvl",
+        "fchars",
+        "lchars",
+        "wgrffmtfilter",
+        "mhtmltag",
+        "htmltag",
     };
     return names;
 }
@@ -102,7 +128,8 @@ const QSet<QByteArray> &skippedDestinations()
 // Destinations this reader understands, so \* before them does not skip the group.
 bool knownDestination(QByteArrayView word)
 {
-    return word == "shppict" || word == "pict" || word == "field" || word == "fldrslt";
+    return word == "shppict" || word == "pict" || word == "field" || word == "fldrslt" || word == "listtext"
+        || word == "pntext" || word == "fonttbl";
 }
 
 char16_t symbolCharacter(QByteArrayView word)
@@ -141,11 +168,20 @@ private:
     void appendCharacter(char16_t c);
     void startPicture();
     void finishPicture();
+    void finishLabel();
+    void endParagraph(bool inTable);
+    int codePageInUse() const;
 
     GroupState &state() { return m_groups.back(); }
 
     RtfTokenizer m_tokenizer;
     RtfCodePage m_codePage;
+    RtfFontTable m_fonts;
+    int m_documentCodePage = 1252; // \ansicpg, \mac, \pc, \pca
+    int m_defaultFont = -1; // \deffN
+    QString m_label; // the text of the \listtext or \pntext group being read
+    bool m_labelSymbol = false; // the label is written in a symbol font: a bullet
+    bool m_paragraphLabelled = false; // this paragraph's label was given already
     WordBinaryContentBuilder m_builder;
     std::vector<GroupState> m_groups;
     QByteArray m_pendingBytes;
@@ -221,8 +257,9 @@ bool RtfDocument::token(const RtfToken &token)
         m_groups.push_back(m_groups.empty() ? GroupState() : state());
         state().ownsPicture = false;
         state().ignorable = false;
+        state().atStart = true;
         return true;
-    case RtfToken::Kind::GroupEnd:
+    case RtfToken::Kind::GroupEnd: {
         flushText();
         if (m_groups.empty()) {
             m_done = true;
@@ -230,24 +267,37 @@ bool RtfDocument::token(const RtfToken &token)
         }
         if (state().ownsPicture)
             finishPicture();
+        const bool labelEnds = state().destination == Destination::Label
+            && (m_groups.size() < 2 || m_groups[m_groups.size() - 2].destination != Destination::Label);
         m_groups.pop_back();
+        if (labelEnds)
+            finishLabel();
         m_done = m_groups.empty(); // bytes after the document's closing brace are not part of it
         return true;
+    }
     case RtfToken::Kind::ControlWord:
         if (m_groups.empty())
             return true;
         controlWord(token);
+        state().atStart = false;
         return true;
     case RtfToken::Kind::ControlSymbol:
-        if (!m_groups.empty())
+        if (!m_groups.empty()) {
             controlSymbol(token);
+            state().atStart = false;
+        }
         return true;
     case RtfToken::Kind::Text:
-        if (!m_groups.empty())
+        if (!m_groups.empty()) {
             text(token.word);
+            state().atStart = false;
+        }
         return true;
     case RtfToken::Kind::Binary:
-        if (!m_groups.empty() && state().destination == Destination::Picture && !m_pictureTooLarge) {
+        if (m_groups.empty())
+            return true;
+        state().atStart = false;
+        if (state().destination == Destination::Picture && !m_pictureTooLarge) {
             if (m_pictureBinary.size() + token.word.size() > limits::kMaxPictureBytes)
                 m_pictureTooLarge = true;
             else
@@ -273,6 +323,15 @@ void RtfDocument::controlWord(const RtfToken &token)
             return;
         }
     }
+    if (group.destination == Destination::FontTable) {
+        if (word == "f" && token.hasParameter)
+            m_fonts.beginFont(token.parameter);
+        else if (word == "fcharset" && token.hasParameter)
+            m_fonts.setCharset(token.parameter);
+        else if (word == "cpg" && token.hasParameter)
+            m_fonts.setCodePage(token.parameter);
+        return;
+    }
     if (group.destination == Destination::Picture) {
         if (word == "pngblip")
             m_pictureType = PictureType::Png;
@@ -293,6 +352,20 @@ void RtfDocument::controlWord(const RtfToken &token)
         startPicture();
         return;
     }
+    if (word == "fonttbl") {
+        flushText();
+        group.destination = Destination::FontTable;
+        return;
+    }
+    if (word == "listtext" || word == "pntext") {
+        flushText();
+        // A writer may give a paragraph's label twice (\listtext for list-aware readers, \pntext
+        // for older ones): the first one counts.
+        group.destination = m_paragraphLabelled ? Destination::Skip : Destination::Label;
+        m_label.clear();
+        m_labelSymbol = false;
+        return;
+    }
     if (word == "field") {
         flushText();
         group.destination = Destination::Field;
@@ -306,12 +379,33 @@ void RtfDocument::controlWord(const RtfToken &token)
     // Document and paragraph properties apply whatever the destination shows.
     if (word == "ansicpg" && token.hasParameter) {
         flushText();
-        m_codePage.setCodePage(token.parameter);
+        m_documentCodePage = token.parameter;
         return;
     }
     if (word == "ansi" || word == "mac" || word == "pc" || word == "pca") {
         flushText();
-        m_codePage.setCodePage(word == "ansi" ? 1252 : word == "mac" ? 10000 : word == "pc" ? 437 : 850);
+        m_documentCodePage = word == "ansi" ? 1252 : word == "mac" ? 10000 : word == "pc" ? 437 : 850;
+        return;
+    }
+    // Character properties: the bytes read so far belong to the font before the change.
+    if (word == "deff" && token.hasParameter) {
+        m_defaultFont = token.parameter;
+        return;
+    }
+    if (word == "f" && token.hasParameter) {
+        flushText();
+        group.font = token.parameter;
+        return;
+    }
+    if (word == "plain") {
+        flushText();
+        group.font = -1;
+        group.deleted = false;
+        return;
+    }
+    if (word == "deleted") {
+        flushText();
+        group.deleted = !token.hasParameter || token.parameter != 0;
         return;
     }
     if (word == "uc") {
@@ -330,36 +424,47 @@ void RtfDocument::controlWord(const RtfToken &token)
         group.inTable = token.hasParameter && token.parameter > 0;
         return;
     }
-    if (group.destination != Destination::Text)
+    if (group.destination != Destination::Text && group.destination != Destination::Label)
         return;
 
     if (word == "u" && token.hasParameter) {
         flushText();
         // \uN is a signed 16-bit value: negative numbers stand for code units above 0x7FFF.
         const qint32 unit = token.parameter < 0 ? token.parameter + 0x10000 : token.parameter;
-        if (unit >= 0 && unit <= 0xFFFF)
+        if (unit >= 0 && unit <= 0xFFFF && !group.deleted)
             appendCharacter(static_cast<char16_t>(unit));
         m_skip = group.unicodeSkip;
         return;
     }
-    if (word == "par" || word == "line") {
+    if (const char16_t c = symbolCharacter(word)) {
+        flushText();
+        if (!group.deleted)
+            appendCharacter(c);
+        return;
+    }
+    if (group.destination == Destination::Label)
+        return;
+    if (word == "par") {
+        flushText();
+        endParagraph(group.inTable);
+    } else if (word == "line") {
         flushText();
         m_builder.endParagraph(group.inTable);
     } else if (word == "page" || word == "sect") {
         flushText();
+        m_paragraphLabelled = false;
         m_builder.pageBreak();
     } else if (word == "cell") {
         flushText();
+        m_paragraphLabelled = false;
         m_builder.endCell();
     } else if (word == "nestcell") { // nested tables are flattened into their outer cell
         flushText();
-        m_builder.endParagraph(true);
+        endParagraph(true);
     } else if (word == "row") {
         flushText();
+        m_paragraphLabelled = false;
         m_builder.endRow();
-    } else if (const char16_t c = symbolCharacter(word)) {
-        flushText();
-        appendCharacter(c);
     }
 }
 
@@ -367,11 +472,14 @@ void RtfDocument::controlSymbol(const RtfToken &token)
 {
     const char symbol = token.word.isEmpty() ? 0 : token.word.front();
     GroupState &group = state();
+    // \* marks a destination only right after the group's opening brace; elsewhere it means nothing.
     if (symbol == '*') {
-        group.ignorable = true;
+        group.ignorable = group.atStart;
         return;
     }
-    if (group.destination != Destination::Text)
+    if (group.destination != Destination::Text && group.destination != Destination::Label)
+        return;
+    if (group.deleted && symbol != '\r' && symbol != '\n')
         return;
     switch (symbol) {
     case '\'': m_pendingBytes.append(static_cast<char>(token.hexByte)); return;
@@ -389,7 +497,8 @@ void RtfDocument::controlSymbol(const RtfToken &token)
     case '\r':
     case '\n': // a backslash before a line end is a paragraph end
         flushText();
-        m_builder.endParagraph(group.inTable);
+        if (group.destination == Destination::Text)
+            endParagraph(group.inTable);
         return;
     case '\t':
         flushText();
@@ -403,7 +512,9 @@ void RtfDocument::controlSymbol(const RtfToken &token)
 void RtfDocument::text(QByteArrayView bytes)
 {
     const Destination destination = state().destination;
-    if (destination == Destination::Text) {
+    if (destination == Destination::Text || destination == Destination::Label) {
+        if (state().deleted)
+            return;
         m_pendingBytes.append(bytes);
         if (m_pendingBytes.size() > 64 * 1024)
             flushText();
@@ -423,15 +534,53 @@ void RtfDocument::flushText()
 {
     if (m_pendingBytes.isEmpty())
         return;
+    m_codePage.setCodePage(codePageInUse());
     QString decoded = m_codePage.decode(m_pendingBytes);
     m_pendingBytes.clear();
     decoded.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+    if (!m_groups.empty() && state().destination == Destination::Label) {
+        m_label += decoded;
+        m_labelSymbol = m_labelSymbol || m_fonts.isSymbol(state().font < 0 ? m_defaultFont : state().font);
+        return;
+    }
     m_builder.addText(decoded);
+}
+
+int RtfDocument::codePageInUse() const
+{
+    if (m_groups.empty())
+        return m_documentCodePage;
+    const int font = m_groups.back().font < 0 ? m_defaultFont : m_groups.back().font;
+    const int fontCodePage = m_fonts.codePage(font);
+    return fontCodePage > 0 ? fontCodePage : m_documentCodePage;
 }
 
 void RtfDocument::appendCharacter(char16_t c)
 {
+    if (!m_groups.empty() && state().destination == Destination::Label) {
+        m_label += QChar(c);
+        return;
+    }
     m_builder.addChar(QChar(c));
+}
+
+void RtfDocument::endParagraph(bool inTable)
+{
+    m_paragraphLabelled = false;
+    m_builder.endParagraph(inTable);
+}
+
+// The rendered list label starts the paragraph, followed by one space whatever separated it from
+// the text (a tab would split the row into cells); a bullet carries no information and gives nothing.
+void RtfDocument::finishLabel()
+{
+    const QString label = m_label.trimmed();
+    m_label.clear();
+    m_paragraphLabelled = true;
+    const bool bullet = m_labelSymbol || label == QLatin1String("o")
+        || std::none_of(label.begin(), label.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (!bullet)
+        m_builder.addText(label + QLatin1Char(' '));
 }
 
 void RtfDocument::startPicture()
