@@ -97,6 +97,9 @@ void RtfReaderTest::readInline_givesRangeText_data()
         "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\listtext 1)\\tab}{\\pntext 1)\\tab}one\\par"
         "{\\listtext\\f1 \\'b7\\tab}dot\\par{\\listtext \\bullet\\tab}round\\par"
         "{\\listtext iv.}four\\par}") << "1) one\rdot\rround\riv. four\r";
+    QTest::newRow("text box after its paragraph, shape properties and fallback left out") << QByteArray(
+        "{\\rtf1 before {\\shp{\\*\\shpinst{\\sp{\\sn wzName}{\\sv Box}}{\\shptxt inside\\par}}"
+        "{\\shprslt fallback}} after\\par next\\par}") << "before  after\rinside\rnext\r";
     QTest::newRow("font change after escaped bytes; charset 0 keeps the document code page") << QByteArray(
         "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset238 Arial CE;}}"
         "\\'e4\\f1\\'e8\\plain\\'e4\\par}") << QString::fromUtf8("дčд\r");

@@ -83,6 +83,31 @@ void WordBinaryContentBuilder::endRow()
     pushRow(std::move(cells), m_tables);
 }
 
+bool WordBinaryContentBuilder::appendRows(platform::Content rows)
+{
+    if (rowOpen() || !m_cellParagraphs.isEmpty())
+        endRow();
+    if (!m_paragraph.isEmpty() || !m_pictures.isEmpty())
+        endParagraph(false);
+    int tables = 0;
+    for (platform::ContentRow &row : rows.rows) {
+        for (const QString &cell : std::as_const(row.cells)) {
+            if (m_limitHit || cell.size() > limits::kMaxTextCharacters - m_characters) {
+                m_limitHit = true;
+                return false;
+            }
+            m_characters += cell.size();
+        }
+        tables = qMax(tables, row.table);
+        if (row.table > 0)
+            row.table += m_tables;
+        m_content.rows.append(std::move(row));
+    }
+    m_tables += tables;
+    m_lastRowInTable = false;
+    return true;
+}
+
 platform::Content WordBinaryContentBuilder::finish()
 {
     if (rowOpen() || !m_cellParagraphs.isEmpty())

@@ -35,6 +35,10 @@ public:
 
     bool limitHit() const { return m_limitHit; }
 
+    // Ends what is open and appends rows built elsewhere (a text box's); their tables keep apart
+    // from this builder's. False once the text limit is passed.
+    bool appendRows(platform::Content rows);
+
     // Ends whatever is open and gives the rows.
     platform::Content finish();
 

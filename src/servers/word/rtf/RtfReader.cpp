@@ -10,6 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace servers::word {
@@ -25,6 +27,7 @@ enum class Destination {
     Field, // a \field group: only its \fldrslt child shows text
     Picture, // a \pict group: hexadecimal or \bin data
     FontTable, // \fonttbl: the fonts' code pages
+    Shape, // \shpinst: a drawing's properties; only its \shptxt holds text
     Label, // \listtext or \pntext: the list label the writer rendered
 };
 
@@ -35,6 +38,7 @@ struct GroupState
     int unicodeSkip = 1; // \ucN: fallback characters after each \uN
     bool inTable = false; // \intbl or \itapN with N > 0, reset by \pard
     bool ownsPicture = false; // this group's \pict collects the picture
+    bool ownsTextBox = false; // this group is a \shptxt: its text goes after the anchoring paragraph
     bool ignorable = false; // \* seen: an unknown destination word skips the group
     bool atStart = true; // nothing but \* read since the group's opening brace
     bool deleted = false; // \deleted: a tracked deletion, not part of the text
@@ -129,7 +133,7 @@ const QSet<QByteArray> &skippedDestinations()
 bool knownDestination(QByteArrayView word)
 {
     return word == "shppict" || word == "pict" || word == "field" || word == "fldrslt" || word == "listtext"
-        || word == "pntext" || word == "fonttbl";
+        || word == "pntext" || word == "fonttbl" || word == "shpinst";
 }
 
 char16_t symbolCharacter(QByteArrayView word)
@@ -169,6 +173,9 @@ private:
     void startPicture();
     void finishPicture();
     void finishLabel();
+    void finishTextBox();
+    void placeTextBoxes();
+    WordBinaryContentBuilder &out() { return m_textBox ? *m_textBox : m_builder; }
     void endParagraph(bool inTable);
     int codePageInUse() const;
 
@@ -183,6 +190,8 @@ private:
     bool m_labelSymbol = false; // the label is written in a symbol font: a bullet
     bool m_paragraphLabelled = false; // this paragraph's label was given already
     WordBinaryContentBuilder m_builder;
+    std::optional<WordBinaryContentBuilder> m_textBox; // the \shptxt being read
+    platform::Content m_pendingTextBoxes; // read, waiting for the end of their anchoring paragraph
     std::vector<GroupState> m_groups;
     QByteArray m_pendingBytes;
     int m_skip = 0; // fallback characters still to skip after \uN
@@ -216,6 +225,9 @@ ReadResult RtfDocument::read()
     flushText();
     if (m_pictureActive)
         finishPicture();
+    if (m_textBox)
+        finishTextBox();
+    placeTextBoxes();
     if (m_builder.limitHit())
         return ReadResult::failure(ReadStatus::LimitExceeded,
             QStringLiteral("the document's text passes the limit of %1 characters").arg(limits::kMaxTextCharacters));
@@ -256,6 +268,7 @@ bool RtfDocument::token(const RtfToken &token)
         }
         m_groups.push_back(m_groups.empty() ? GroupState() : state());
         state().ownsPicture = false;
+        state().ownsTextBox = false;
         state().ignorable = false;
         state().atStart = true;
         return true;
@@ -267,6 +280,8 @@ bool RtfDocument::token(const RtfToken &token)
         }
         if (state().ownsPicture)
             finishPicture();
+        if (state().ownsTextBox)
+            finishTextBox();
         const bool labelEnds = state().destination == Destination::Label
             && (m_groups.size() < 2 || m_groups[m_groups.size() - 2].destination != Destination::Label);
         m_groups.pop_back();
@@ -323,6 +338,16 @@ void RtfDocument::controlWord(const RtfToken &token)
             return;
         }
     }
+    if (group.destination == Destination::Shape) {
+        if (word == "shptxt" && !m_textBox) {
+            flushText();
+            m_textBox.emplace();
+            group.destination = Destination::Text;
+            group.ownsTextBox = true;
+            group.inTable = false;
+        }
+        return;
+    }
     if (group.destination == Destination::FontTable) {
         if (word == "f" && token.hasParameter)
             m_fonts.beginFont(token.parameter);
@@ -350,6 +375,11 @@ void RtfDocument::controlWord(const RtfToken &token)
     if (word == "pict") {
         flushText();
         startPicture();
+        return;
+    }
+    if (word == "shpinst") {
+        flushText();
+        group.destination = Destination::Shape;
         return;
     }
     if (word == "fonttbl") {
@@ -449,22 +479,22 @@ void RtfDocument::controlWord(const RtfToken &token)
         endParagraph(group.inTable);
     } else if (word == "line") {
         flushText();
-        m_builder.endParagraph(group.inTable);
+        out().endParagraph(group.inTable);
     } else if (word == "page" || word == "sect") {
         flushText();
         m_paragraphLabelled = false;
-        m_builder.pageBreak();
+        out().pageBreak();
     } else if (word == "cell") {
         flushText();
         m_paragraphLabelled = false;
-        m_builder.endCell();
+        out().endCell();
     } else if (word == "nestcell") { // nested tables are flattened into their outer cell
         flushText();
         endParagraph(true);
     } else if (word == "row") {
         flushText();
         m_paragraphLabelled = false;
-        m_builder.endRow();
+        out().endRow();
     }
 }
 
@@ -543,7 +573,7 @@ void RtfDocument::flushText()
         m_labelSymbol = m_labelSymbol || m_fonts.isSymbol(state().font < 0 ? m_defaultFont : state().font);
         return;
     }
-    m_builder.addText(decoded);
+    out().addText(decoded);
 }
 
 int RtfDocument::codePageInUse() const
@@ -561,13 +591,31 @@ void RtfDocument::appendCharacter(char16_t c)
         m_label += QChar(c);
         return;
     }
-    m_builder.addChar(QChar(c));
+    out().addChar(QChar(c));
 }
 
 void RtfDocument::endParagraph(bool inTable)
 {
     m_paragraphLabelled = false;
-    m_builder.endParagraph(inTable);
+    out().endParagraph(inTable);
+    if (!inTable)
+        placeTextBoxes();
+}
+
+void RtfDocument::finishTextBox()
+{
+    platform::Content box = m_textBox->finish();
+    m_textBox.reset();
+    for (platform::ContentRow &row : box.rows)
+        m_pendingTextBoxes.rows.append(std::move(row));
+}
+
+// A text box's rows follow the paragraph it is anchored in, so the paragraph's own text stays whole.
+void RtfDocument::placeTextBoxes()
+{
+    if (m_textBox || m_pendingTextBoxes.rows.isEmpty())
+        return;
+    m_builder.appendRows(std::exchange(m_pendingTextBoxes, {}));
 }
 
 // The rendered list label starts the paragraph, followed by one space whatever separated it from
@@ -580,7 +628,7 @@ void RtfDocument::finishLabel()
     const bool bullet = m_labelSymbol || label == QLatin1String("o")
         || std::none_of(label.begin(), label.end(), [](QChar c) { return c.isLetterOrNumber(); });
     if (!bullet)
-        m_builder.addText(label + QLatin1Char(' '));
+        out().addText(label + QLatin1Char(' '));
 }
 
 void RtfDocument::startPicture()
@@ -610,7 +658,7 @@ void RtfDocument::finishPicture()
         return;
     const QString mime = type == PictureType::Png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
     if (auto picture = WordBinaryPictures::pictureFromBytes(data, mime)) {
-        m_builder.addPicture(std::move(*picture));
+        out().addPicture(std::move(*picture));
         ++m_pictures;
     }
 }
