@@ -303,9 +303,7 @@ void TestPackage::qualifiedNames_nestedRedeclaration()
     const auto ns = [&names](pugi::xml_node node) { return names.resolve(node.name(), node).first; };
     QCOMPARE(ns(root.child("w:a")), int(kMain));
     QCOMPARE(ns(root.child("b")), int(kMain));
-    QEXPECT_FAIL("", "a prefix bound on the root is not looked up again where it is bound anew", Continue);
     QCOMPARE(ns(root.child("w:wrap").child("w:t")), int(QualifiedNames::kUnknown));
-    QEXPECT_FAIL("", "the default namespace bound on the root is not looked up again where it is bound anew", Continue);
     QCOMPARE(ns(root.child("svg").child("t")), int(kOther));
 }
 

@@ -45,10 +45,43 @@ void QualifiedNames::declare(pugi::xml_node element)
             m_prefixes.emplace_back(prefix, namespaceOfUri(attr.value()));
     }
     m_cached = false;
+    // Declarations below the root are rare (drawings bring a few); one pass notes their prefixes, so
+    // that only names with such a prefix pay for looking at their ancestors.
+    for (pugi::xml_node node = element.first_child(); node;) {
+        for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+            std::string_view prefix;
+            if (declaredPrefix(attr.name(), prefix))
+                m_nestedPrefixes.insert(prefix);
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != element && !node.next_sibling())
+            node = node.parent();
+        node = node == element ? pugi::xml_node() : node.next_sibling();
+    }
+}
+
+int QualifiedNames::nestedLookup(std::string_view prefix, pugi::xml_node context) const
+{
+    for (pugi::xml_node node = context; node && node.parent().type() == pugi::node_element; node = node.parent()) {
+        for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+            std::string_view declared;
+            if (declaredPrefix(attr.name(), declared) && declared == prefix)
+                return namespaceOfUri(attr.value());
+        }
+    }
+    return kNotDeclared;
 }
 
 int QualifiedNames::prefixLookup(std::string_view prefix, pugi::xml_node context)
 {
+    // A declaration nearer than the root's wins.
+    if (m_nestedPrefixes.count(prefix) != 0) {
+        if (const int nested = nestedLookup(prefix, context); nested != kNotDeclared)
+            return nested;
+    }
     // Nearly every element of a part uses the same one or two prefixes.
     if (m_cached && prefix == m_cachedPrefix)
         return m_cachedNamespace;

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
     void declare(pugi::xml_node element);
 
     // The namespace number (kUnknown if none known) and local name of a qualified name used on
-    // context. A prefix not declared on the root is looked up on context and its ancestors.
+    // context: the nearest declaration of its prefix on context or its ancestors counts.
     std::pair<int, std::string_view> resolve(const char *qualifiedName, pugi::xml_node context);
 
     // The value of the attribute (ns, local) of element, or an empty string.
@@ -36,9 +37,14 @@ public:
 private:
     int namespaceOfUri(std::string_view uri) const;
     int prefixLookup(std::string_view prefix, pugi::xml_node context);
+    // The namespace of prefix as declared on context or an ancestor below the root, or kNotDeclared.
+    int nestedLookup(std::string_view prefix, pugi::xml_node context) const;
+
+    static constexpr int kNotDeclared = -2;
 
     std::vector<std::pair<std::string_view, int>> m_uris;
     std::vector<std::pair<std::string_view, int>> m_prefixes; // declared prefix -> namespace number
+    std::unordered_set<std::string_view> m_nestedPrefixes; // prefixes declared below a declared root
     bool m_cached = false;
     std::string_view m_cachedPrefix;
     int m_cachedNamespace = kUnknown;
