@@ -40,6 +40,7 @@ struct ZipEntry
     qint64 declaredSize = -1; // -1: the real size
     qint64 crc = -1; // -1: the real checksum
     qint64 directoryOffset = -1; // where the directory says the entry starts; -1: where it does
+    QByteArray extra {}; // extra fields, in both headers
 };
 
 // A zip archive as writers lay it out: local headers with their data, then the central directory.
@@ -66,11 +67,11 @@ QByteArray zipOf(const std::vector<ZipEntry> &entries)
             put(to, static_cast<quint32>(stored.size()), 4);
             put(to, size, 4);
             put(to, static_cast<quint32>(entry.name.size()), 2);
-            put(to, 0, 2); // extra field
+            put(to, static_cast<quint32>(entry.extra.size()), 2);
         };
         put(out, 0x04034b50, 4);
         common(out);
-        out.append(entry.name).append(stored);
+        out.append(entry.name).append(entry.extra).append(stored);
         put(directory, 0x02014b50, 4);
         put(directory, 20, 2); // version made by
         common(directory);
@@ -79,7 +80,7 @@ QByteArray zipOf(const std::vector<ZipEntry> &entries)
         put(directory, 0, 2); // internal attributes
         put(directory, 0, 4); // external attributes
         put(directory, entry.directoryOffset >= 0 ? static_cast<quint32>(entry.directoryOffset) : offset, 4);
-        directory.append(entry.name);
+        directory.append(entry.name).append(entry.extra);
     }
     const auto directoryOffset = static_cast<quint32>(out.size());
     out.append(directory);
@@ -104,6 +105,26 @@ QByteArray sharedData()
     ZipEntry listed = inner;
     listed.directoryOffset = 30 + 5; // the local header and name of "a.xml"
     return zipOf({ { "a.xml", innerEntry, false }, listed });
+}
+
+// The bytes with width bytes at offset replaced by value (offsets 8, 10 and 14 of the first local
+// header hold its method, time and checksum; its name starts at 30).
+QByteArray patched(QByteArray bytes, qsizetype offset, quint32 value, int width)
+{
+    QByteArray field;
+    put(field, value, width);
+    return bytes.replace(offset, width, field);
+}
+
+// An Info-ZIP Unicode-path field that names the part stored under name shown instead.
+QByteArray unicodePath(const QByteArray &name, const QByteArray &shown)
+{
+    QByteArray field;
+    put(field, 0x7075, 2);
+    put(field, static_cast<quint32>(5 + shown.size()), 2);
+    put(field, 1, 1);
+    put(field, crc32Of(name), 4);
+    return field + shown;
 }
 
 QByteArray manyEntries(int count)
@@ -186,6 +207,8 @@ private slots:
     void qualifiedNames_matchNamespacesNotPrefixes();
     void qualifiedNames_nestedRedeclaration();
     void zip_readsPartsWhateverTheirLetterCase();
+    void zip_readsWhatArchiveToolsRead_data();
+    void zip_readsWhatArchiveToolsRead();
     void zip_brokenPackage_failsWithDetail_data();
     void zip_brokenPackage_failsWithDetail();
     void xmlPart_refusesWhatNoPackageHolds_data();
@@ -329,6 +352,33 @@ void TestPackage::zip_readsPartsWhateverTheirLetterCase()
     QVERIFY(missing.detail.contains(QLatin1String("\"word/styles.xml\" is missing")));
 }
 
+void TestPackage::zip_readsWhatArchiveToolsRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("content"); // of a.xml
+    const QByteArray one = zipOf({ { "a.xml", "first" } });
+    QTest::newRow("local time stamp unlike the directory's") << patched(one, 10, 0x6000, 2) << QByteArray("first");
+    // The end record at the end of the file counts, as for archive tools: the last archive.
+    QTest::newRow("two archives in one file")
+        << one + zipOf({ { "b.xml", "x" }, { "a.xml", "second" } }) << QByteArray("second");
+    QTest::newRow("bytes after the end record") << one + "trailing" << QByteArray("first");
+    QTest::newRow("Unicode-path field naming another part")
+        << zipOf({ { "a.xml", "stored name", true, -1, -1, -1, unicodePath("a.xml", "b.xml") } })
+        << QByteArray("stored name");
+}
+
+void TestPackage::zip_readsWhatArchiveToolsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, content);
+    ZipPackage package(bytes);
+    const ReadResult opened = package.open();
+    QVERIFY2(opened, qPrintable(opened.detail));
+    QByteArray part;
+    QVERIFY(package.read("a.xml", part));
+    QCOMPARE(part, content);
+}
+
 void TestPackage::zip_brokenPackage_failsWithDetail_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -344,6 +394,23 @@ void TestPackage::zip_brokenPackage_failsWithDetail_data()
     QTest::newRow("names differing in case")
         << zipOf({ { "word/document.xml", "a" }, { "Word/Document.xml", "b" } }) << QByteArray() << max
         << ReadStatus::Damaged << "holds the part \"Word/Document.xml\" twice";
+    QTest::newRow("part stored twice") << zipOf({ { "word/document.xml", "a" }, { "word/document.xml", "b" } })
+                                       << QByteArray() << max << ReadStatus::Damaged
+                                       << "holds the part \"word/document.xml\" twice";
+    const QByteArray one = zipOf({ { "a.xml", text } });
+    QTest::newRow("local header names another part")
+        << patched(one, 30, 'b', 1) << QByteArray() << max << ReadStatus::Damaged
+        << "local header of \"a.xml\" names \"b.xml\"";
+    QTest::newRow("local header gives another method")
+        << patched(one, 8, 0, 2) << QByteArray() << max << ReadStatus::Damaged
+        << "compression method 0, the directory 8";
+    QTest::newRow("local header gives another checksum")
+        << patched(one, 14, 7, 4) << QByteArray() << max << ReadStatus::Damaged << "another checksum";
+    QTest::newRow("directory short of the end record")
+        << one.left(one.size() - 22) + "gap" + one.right(22) << QByteArray() << max << ReadStatus::Damaged
+        << "directory entry 1 is out of place";
+    QTest::newRow("beginning cut off") << one.mid(10) << QByteArray() << max << ReadStatus::Damaged
+                                       << "before the offset";
     QTest::newRow("entries sharing their bytes")
         << sharedData() << QByteArray() << max << ReadStatus::Damaged << "two entries share the same bytes";
     QTest::newRow("too many entries") << manyEntries(limits::kMaxZipEntries + 1) << QByteArray() << max

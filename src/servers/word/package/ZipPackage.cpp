@@ -33,104 +33,27 @@ ReadResult ratioFailure(std::string_view name, qint64 compressed)
             .arg(compressed));
 }
 
-quint64 le(const QByteArray &bytes, qint64 at, int width)
+// libzip reads the directory on its own, and may settle on another end record than ours (one
+// hidden in a comment or in stored data). Its entries must be ours, in the same order, or the
+// parts we checked are not the parts it would inflate. It takes the Unicode-path name where one
+// is given; we keep the stored name, so either counts here.
+bool sameEntries(zip *archive, const ZipDirectory &directory)
 {
-    quint64 value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    return value;
-}
-
-// Where every entry's local header and data lie, from the central directory. libzip checks that
-// each local header agrees with its directory entry but not that entries keep apart: a package
-// whose entries share their data inflates the same bytes many times over.
-bool entriesOverlap(const QByteArray &bytes, QString &problem)
-{
-    const qint64 size = bytes.size();
-    const auto fits = [size](quint64 at, quint64 length) {
-        return at <= static_cast<quint64>(size) && length <= static_cast<quint64>(size) - at;
-    };
-    qint64 eocd = -1;
-    for (qint64 at = size - 22; at >= 0 && at >= size - 22 - 65535; --at) {
-        if (le(bytes, at, 4) == 0x06054b50) {
-            eocd = at;
-            break;
-        }
+    const std::vector<ZipDirectoryEntry> &entries = directory.entries();
+    if (zip_get_num_entries(archive, 0) != static_cast<zip_int64_t>(entries.size()))
+        return false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ZipDirectoryEntry &entry = entries[i];
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &stat) != 0)
+            return false;
+        const zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+        if ((stat.valid & needed) != needed || stat.size != entry.size || stat.comp_size != entry.compressedSize
+            || stat.crc != entry.crc || (stat.name != entry.name && stat.name != entry.unicodeName))
+            return false;
     }
-    if (eocd < 0) {
-        problem = QStringLiteral("the end of the zip directory is missing");
-        return true;
-    }
-    quint64 count = le(bytes, eocd + 10, 2);
-    quint64 offset = le(bytes, eocd + 16, 4);
-    if ((count == 0xFFFF || offset == 0xFFFFFFFF) && eocd >= 20 && le(bytes, eocd - 20, 4) == 0x07064b50) {
-        const quint64 record = le(bytes, eocd - 20 + 8, 8);
-        if (!fits(record, 56) || le(bytes, static_cast<qint64>(record), 4) != 0x06064b50) {
-            problem = QStringLiteral("the zip64 directory record is out of place");
-            return true;
-        }
-        count = le(bytes, static_cast<qint64>(record) + 32, 8);
-        offset = le(bytes, static_cast<qint64>(record) + 48, 8);
-    }
-    std::vector<std::pair<quint64, quint64>> spans; // [start, end) of each entry's header and data
-    spans.reserve(static_cast<size_t>(std::min<quint64>(count, limits::kMaxZipEntries)));
-    quint64 at = offset;
-    for (quint64 i = 0; i < count && i < static_cast<quint64>(limits::kMaxZipEntries); ++i) {
-        if (!fits(at, 46) || le(bytes, static_cast<qint64>(at), 4) != 0x02014b50) {
-            problem = QStringLiteral("directory entry %1 is out of place").arg(i + 1);
-            return true;
-        }
-        const auto a = static_cast<qint64>(at);
-        quint64 compressed = le(bytes, a + 20, 4);
-        quint64 uncompressedMarker = le(bytes, a + 24, 4);
-        const quint64 nameLength = le(bytes, a + 28, 2);
-        const quint64 extraLength = le(bytes, a + 30, 2);
-        const quint64 commentLength = le(bytes, a + 32, 2);
-        quint64 local = le(bytes, a + 42, 4);
-        if (!fits(at + 46, nameLength + extraLength + commentLength)) {
-            problem = QStringLiteral("directory entry %1 runs past the end of the file").arg(i + 1);
-            return true;
-        }
-        // Zip64 sizes and offsets stand in the extra field, in this order, only where marked.
-        for (quint64 e = at + 46 + nameLength; e + 4 <= at + 46 + nameLength + extraLength;) {
-            const auto ea = static_cast<qint64>(e);
-            const quint64 id = le(bytes, ea, 2);
-            const quint64 length = le(bytes, ea + 2, 2);
-            if (id == 0x0001) {
-                quint64 field = e + 4;
-                const quint64 end = std::min<quint64>(e + 4 + length, at + 46 + nameLength + extraLength);
-                if (uncompressedMarker == 0xFFFFFFFF && field + 8 <= end)
-                    field += 8;
-                if (compressed == 0xFFFFFFFF && field + 8 <= end) {
-                    compressed = le(bytes, static_cast<qint64>(field), 8);
-                    field += 8;
-                }
-                if (local == 0xFFFFFFFF && field + 8 <= end)
-                    local = le(bytes, static_cast<qint64>(field), 8);
-            }
-            e += 4 + length;
-        }
-        if (!fits(local, 30) || le(bytes, static_cast<qint64>(local), 4) != 0x04034b50) {
-            problem = QStringLiteral("the data of entry %1 is out of place").arg(i + 1);
-            return true;
-        }
-        const quint64 header
-            = 30 + le(bytes, static_cast<qint64>(local) + 26, 2) + le(bytes, static_cast<qint64>(local) + 28, 2);
-        if (!fits(local, header) || !fits(local + header, compressed)) {
-            problem = QStringLiteral("the data of entry %1 runs past the end of the file").arg(i + 1);
-            return true;
-        }
-        spans.emplace_back(local, local + header + compressed);
-        at += 46 + nameLength + extraLength + commentLength;
-    }
-    std::sort(spans.begin(), spans.end());
-    for (size_t i = 1; i < spans.size(); ++i) {
-        if (spans[i].first < spans[i - 1].second) {
-            problem = QStringLiteral("two entries share the same bytes");
-            return true;
-        }
-    }
-    return false;
+    return true;
 }
 
 constexpr qint64 kChunk = 64 * 1024;
@@ -157,18 +80,22 @@ ZipPackage::~ZipPackage()
 
 ReadResult ZipPackage::open()
 {
+    if (ReadResult read = m_directory.read(m_bytes); !read)
+        return read;
+    // libzip sees the archive alone: the one the end record describes, without what stands before
+    // it (another archive) or after it.
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source
-        = zip_source_buffer_create(m_bytes.constData(), static_cast<zip_uint64_t>(m_bytes.size()), 0, &error);
+    zip_source_t *source = zip_source_buffer_create(m_bytes.constData() + m_directory.archiveStart(),
+        static_cast<zip_uint64_t>(m_directory.archiveEnd() - m_directory.archiveStart()), 0, &error);
     if (!source) {
         zip_error_fini(&error);
         return ReadResult::failure(
             ReadStatus::NotReadable, QStringLiteral("out of memory while opening the zip archive"));
     }
-    // CHECKCONS makes libzip compare every local header with the central directory, which refuses
-    // overlapping entries and entries whose headers disagree.
-    m_archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // Not ZIP_CHECKCONS: it refuses a local time stamp unlike the directory's, which harms nothing.
+    // The directory read above made every check of it that matters.
+    m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!m_archive) {
         const QString message = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
@@ -178,24 +105,18 @@ ReadResult ZipPackage::open()
     }
     zip_error_fini(&error);
 
-    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
-    if (count > limits::kMaxZipEntries)
-        return ReadResult::failure(ReadStatus::LimitExceeded,
-            QStringLiteral("the zip archive has %1 entries; at most %2 are read")
-                .arg(count)
-                .arg(limits::kMaxZipEntries));
-    if (QString problem; entriesOverlap(m_bytes, problem))
+    if (!sameEntries(m_archive, m_directory))
         return ReadResult::failure(
-            ReadStatus::Damaged, QStringLiteral("the zip archive is malformed: %1").arg(problem));
-    m_index.reserve(static_cast<size_t>(count));
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *name = zip_get_name(m_archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!name)
-            continue;
-        // Two parts whose names differ only in case would let one hide behind the other.
-        if (!m_index.emplace(lowerAscii(name), i).second)
-            return ReadResult::failure(
-                ReadStatus::Damaged, QStringLiteral("the zip archive holds the part \"%1\" twice").arg(partName(name)));
+            ReadStatus::Damaged, QStringLiteral("the zip archive is malformed: it holds more than one directory"));
+    const std::vector<ZipDirectoryEntry> &entries = m_directory.entries();
+    m_index.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // Parts go by their stored names: a Unicode-path field may name another part than the one
+        // every other reader of the package finds. Two names differing only in case would let one
+        // part hide behind the other.
+        if (!m_index.emplace(lowerAscii(entries[i].name), i).second)
+            return ReadResult::failure(ReadStatus::Damaged,
+                QStringLiteral("the zip archive holds the part \"%1\" twice").arg(partName(entries[i].name)));
     }
     return {};
 }
@@ -213,21 +134,15 @@ ReadResult ZipPackage::read(std::string_view name, QByteArray &out, qint64 maxBy
         return ReadResult::failure(
             ReadStatus::Damaged, QStringLiteral("the part \"%1\" is missing").arg(partName(name)));
     const auto index = static_cast<zip_uint64_t>(found->second);
-
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
-        || !(stat.valid & ZIP_STAT_COMP_SIZE))
-        return ReadResult::failure(ReadStatus::Damaged,
-            QStringLiteral("the directory entry of the part \"%1\" is unreadable").arg(partName(name)));
-    const auto declared = static_cast<qint64>(stat.size);
-    const auto compressed = static_cast<qint64>(stat.comp_size);
-    if (declared > maxBytes)
+    const ZipDirectoryEntry &entry = m_directory.entries()[found->second];
+    if (entry.size > static_cast<quint64>(maxBytes))
         return ReadResult::failure(ReadStatus::LimitExceeded,
             QStringLiteral("the part \"%1\" declares %2 bytes; at most %3 are read")
                 .arg(partName(name))
-                .arg(declared)
+                .arg(entry.size)
                 .arg(maxBytes));
+    const auto declared = static_cast<qint64>(entry.size);
+    const auto compressed = static_cast<qint64>(std::min<quint64>(entry.compressedSize, limits::kMaxFileBytes));
     if (m_total + declared > limits::kMaxPackageBytes)
         return ReadResult::failure(ReadStatus::LimitExceeded,
             QStringLiteral("the parts of the package add up to more than %1 bytes").arg(limits::kMaxPackageBytes));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servers/word/content/ReadResult.h"
+#include "servers/word/package/ZipDirectory.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,9 @@ struct zip;
 namespace servers::word {
 
 // A zip package (an OOXML or ODF document) read from memory with every size and consistency check
-// a document from an unknown source needs: entry count, case-insensitive duplicate names, declared
-// sizes, bytes counted while inflating, expansion ratio, checksum, and a total for the package.
+// a document from an unknown source needs: the directory and local headers (ZipDirectory), entry
+// count, case-insensitive duplicate names, declared sizes, bytes counted while inflating, expansion
+// ratio, checksum, and a total for the package. Parts go by the names stored in the archive.
 //
 //     ZipPackage package(fileBytes);
 //     if (ReadResult opened = package.open(); !opened) return opened;
@@ -45,8 +47,9 @@ public:
 
 private:
     const QByteArray &m_bytes;
+    ZipDirectory m_directory;
     zip *m_archive = nullptr;
-    std::unordered_map<std::string, qint64> m_index; // lower-case name -> entry index
+    std::unordered_map<std::string, size_t> m_index; // lower-case stored name -> entry index
     qint64 m_total = 0;
 };
 
