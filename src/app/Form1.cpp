@@ -118,7 +118,7 @@ void Form1::buildControls()
     place(Frame2, 120, 3750, 7800, 1400);
 
     const auto makeOption
-        = [this](QGroupBox *frame, const char *name, const QString &caption, int left, int top, int width) {
+        = [](QGroupBox *frame, const char *name, const QString &caption, int left, int top, int width) {
               auto *button = new QRadioButton(caption, frame);
               button->setObjectName(QLatin1String(name));
               place(button, left, top, width, 255);

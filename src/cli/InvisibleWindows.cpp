@@ -31,7 +31,7 @@ private:
 servers::sheet::WorkbookWindowFactory invisibleWindows()
 {
     return [](servers::sheet::Workbook &, std::shared_ptr<void> keepAlive,
-               std::function<void()>) -> servers::sheet::WorkbookWindow * {
+               const std::function<void()> &) -> servers::sheet::WorkbookWindow * {
         return new InvisibleWindow(std::move(keepAlive));
     };
 }

@@ -6,10 +6,8 @@ namespace servers::sheet {
 class Worksheet;
 }
 
-namespace cli {
-
 // The --source column: each row of a result says which document it came from.
-namespace SourceColumn {
+namespace cli::SourceColumn {
 
 // What the column holds for a document: its file name ("name") or its path as given ("path").
 QString valueFor(const QString &document, const QString &kind);
@@ -21,6 +19,4 @@ void prefix(servers::sheet::Worksheet &sheet, const QString &source);
 // Appends the rows and pictures of `from` below what `into` holds, each row led by `source`.
 void append(servers::sheet::Worksheet &into, const servers::sheet::Worksheet &from, const QString &source);
 
-} // namespace SourceColumn
-
-} // namespace cli
+} // namespace cli::SourceColumn

@@ -67,7 +67,7 @@ cli::OutputResult importWithSources(const importing::ImportEnvironment &environm
         const int sheetsBefore = before ? before->sheetCount() : 0;
         host.offerOnly(row);
         importing::ImportRun(environment).run();
-        const QString document = documents.at(row - 1);
+        const QString &document = documents.at(row - 1);
         const QString source = cli::SourceColumn::valueFor(document, line.source);
         const std::shared_ptr<servers::sheet::Workbook> result = cli::runningResult(environment.registry);
         if (!result)

@@ -61,7 +61,7 @@ QString StagingFilePath()
             QStringLiteral("Cannot create a staging file in the temporary folder \"%1\": %2.")
                 .arg(folder, file.errorString()));
     }
-    const QString path = file.fileName();
+    QString path = file.fileName();
     file.close();
     return path;
 }
@@ -69,7 +69,7 @@ QString StagingFilePath()
 automation::ObjectPtr OpenStagedText(automation::ClassRegistry &registry, const QString &path, const StepMarker &marker)
 {
     markStep(marker, 1);
-    const automation::ObjectPtr excel = registry.createObject(QString::fromLatin1(Excel1::kProgId));
+    automation::ObjectPtr excel = registry.createObject(QString::fromLatin1(Excel1::kProgId));
     try {
         markStep(marker, 2);
         excel->put(QStringLiteral("DisplayAlerts"), false);

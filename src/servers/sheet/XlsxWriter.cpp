@@ -102,7 +102,7 @@ SaveResult writeFailed(const QString &detail)
 // Checks one sheet against the limits and adds up its size on the way.
 SaveResult checkSheet(const Worksheet &sheet, int index, WorkbookStats &stats)
 {
-    const QString name = sheet.name();
+    const QString &name = sheet.name();
     if (sheet.rowCount() > xlsxlimits::kRows) {
         return limitExceeded(index,
             QStringLiteral("Sheet \"%1\" has %2 rows; an .xlsx sheet holds at most %3 rows.")

@@ -12,7 +12,7 @@
 
 namespace servers::word {
 
-WordDocument::WordDocument(QString path, platform::Content content, std::weak_ptr<WordDocuments> owner)
+WordDocument::WordDocument(QString path, const platform::Content &content, std::weak_ptr<WordDocuments> owner)
     : m_path(std::move(path))
     , m_text(documentText(content))
     , m_owner(std::move(owner))

@@ -15,7 +15,7 @@ class WordDocuments;
 class WordDocument final : public automation::DispatchObject
 {
 public:
-    WordDocument(QString path, platform::Content content, std::weak_ptr<WordDocuments> owner);
+    WordDocument(QString path, const platform::Content &content, std::weak_ptr<WordDocuments> owner);
 
     QString typeName() const override { return QStringLiteral("Document"); }
 

@@ -5,10 +5,8 @@
 
 #include <optional>
 
-namespace servers::word {
-
 // Pictures inside binary documents (.doc Data streams, RTF \pict groups).
-namespace WordBinaryPictures {
+namespace servers::word::WordBinaryPictures {
 
 // A picture for the content: the image header must give a size (read with QImageReader, which
 // refuses huge images) and the bytes must stay under limits::kMaxPictureBytes.
@@ -24,6 +22,4 @@ struct FoundImage
 };
 std::optional<FoundImage> findImage(ByteSpan bytes);
 
-} // namespace WordBinaryPictures
-
-} // namespace servers::word
+} // namespace servers::word::WordBinaryPictures

@@ -154,7 +154,7 @@ void WordBinaryText::character(char16_t c, qint64 fc)
         return;
 
     switch (c) {
-    case kParagraphEnd: m_builder->endParagraph(inTableAt(fc)); return;
+    case kParagraphEnd:
     case kLineBreak: // a manual line break ends a row, or separates like a paragraph in a cell
         m_builder->endParagraph(inTableAt(fc));
         return;
