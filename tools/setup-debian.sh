@@ -7,7 +7,8 @@ packages=(
   qt6-base-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev libuchardet-dev
   fonts-liberation groff-base desktop-file-utils
-  clang-format-14
+  # the CI gates: formatting, static analysis
+  clang-format-14 clang-tidy-14
 )
 
 missing=()
