@@ -7,8 +7,9 @@ packages=(
   qt6-base-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev libuchardet-dev
   fonts-liberation groff-base desktop-file-utils
-  # the CI gates: formatting, static analysis
+  # the CI gates: formatting, static analysis, the fuzz targets (libFuzzer)
   clang-format-14 clang-tidy-14
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
