@@ -6,6 +6,15 @@
 
 namespace automation {
 
+namespace {
+
+QString shownName(const QString &member)
+{
+    return member.isEmpty() ? QStringLiteral("(default member)") : member;
+}
+
+} // namespace
+
 Variant Object::call(const QString &member, const Arguments &args)
 {
     return invoke(member, CallKind::Method, args);
@@ -28,100 +37,64 @@ void Object::put(const QString &member, const Arguments &indexArgs, const Varian
     invoke(member, CallKind::PropertyPut, args);
 }
 
-Variant DispatchObject::invoke(const QString &member, CallKind kind, const Arguments &args)
+void throwUnknownMember(const Object &object, const QString &member)
 {
-    const Member *found = find(member);
-    if (!found && m_shared)
-        return invokeShared(member, kind, args);
-    if (!found) {
-        const QString shown = member.isEmpty() ? QStringLiteral("(default member)") : member;
-        throw AutomationError(QStringLiteral("%1 does not support the member \"%2\".").arg(typeName(), shown));
-    }
-    const Member &entry = *found;
-    if (kind == CallKind::PropertyPut) {
-        if (!entry.setter)
-            throw AutomationError(
-                QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(entry.name, typeName()));
-        if (args.isEmpty())
-            throw AutomationError(QStringLiteral("No value given for \"%1\" of %2.").arg(entry.name, typeName()));
-        entry.setter(args.mid(0, args.size() - 1), args.last());
-        return {};
-    }
-    if (!entry.getter)
-        throw AutomationError(
-            QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(entry.name, typeName()));
-    return entry.getter(args);
+    throw AutomationError(
+        QStringLiteral("%1 does not support the member \"%2\".").arg(object.typeName(), shownName(member)));
 }
 
-Variant DispatchObject::invokeShared(const QString &member, CallKind kind, const Arguments &args)
+void throwNotAssignable(const Object &object, const QString &member)
 {
-    const auto found = std::find_if(m_shared->begin(), m_shared->end(), [&member](const SharedMember &entry) {
-        return entry.name.size() == member.size() && entry.name.compare(member, Qt::CaseInsensitive) == 0;
-    });
-    if (found == m_shared->end()) {
-        const QString shown = member.isEmpty() ? QStringLiteral("(default member)") : member;
-        throw AutomationError(QStringLiteral("%1 does not support the member \"%2\".").arg(typeName(), shown));
-    }
-    if (kind == CallKind::PropertyPut) {
-        if (!found->setter)
-            throw AutomationError(
-                QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(found->name, typeName()));
-        if (args.isEmpty())
-            throw AutomationError(QStringLiteral("No value given for \"%1\" of %2.").arg(found->name, typeName()));
-        found->setter(*this, args.mid(0, args.size() - 1), args.last());
-        return {};
-    }
-    if (!found->getter)
-        throw AutomationError(
-            QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(found->name, typeName()));
-    return found->getter(*this, args);
+    throw AutomationError(
+        QStringLiteral("The member \"%1\" of %2 cannot be assigned to.").arg(shownName(member), object.typeName()));
 }
 
-DispatchObject::Member *DispatchObject::find(const QString &name)
+void throwAssignOnly(const Object &object, const QString &member)
 {
-    for (Member &member : m_members) {
-        if (member.name.size() == name.size() && member.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &member;
-    }
-    return nullptr;
+    throw AutomationError(
+        QStringLiteral("The member \"%1\" of %2 can only be assigned to.").arg(shownName(member), object.typeName()));
 }
 
-void DispatchObject::add(Member member)
+void throwNoValue(const Object &object, const QString &member)
 {
-    // A later registration of the same name replaces the earlier one.
-    if (Member *existing = find(member.name)) {
-        *existing = std::move(member);
-        return;
-    }
-    if (m_members.empty())
-        m_members.reserve(12); // room for the largest objects' members: one allocation each
-    m_members.push_back(std::move(member));
+    throw AutomationError(QStringLiteral("No value given for \"%1\" of %2.").arg(shownName(member), object.typeName()));
 }
 
-void DispatchObject::addMethod(const QString &name, std::function<Variant(const Arguments &)> method)
-{
-    add(Member { name, std::move(method), {} });
-}
-
-void DispatchObject::addProperty(const QString &name, std::function<Variant(const Arguments &)> getter,
-    std::function<void(const Arguments &, const Variant &)> setter)
-{
-    add(Member { name, std::move(getter), std::move(setter) });
-}
-
-void DispatchObject::expectArguments(const QString &member, const Arguments &args, int minimum, int maximum) const
+void checkArgumentCount(const Object &object, const QString &member, const Arguments &args, int minimum, int maximum)
 {
     int given = static_cast<int>(args.size());
     // Trailing missing arguments count as not given.
     while (given > 0 && args.at(given - 1).isMissing())
         --given;
-    if (given < minimum || given > maximum) {
-        const QString expected
-            = minimum == maximum ? QString::number(minimum) : QStringLiteral("%1 to %2").arg(minimum).arg(maximum);
-        throw AutomationError(QStringLiteral("Wrong number of arguments for \"%1\" of %2: expected %3, got %4.")
-                                  .arg(member, typeName(), expected)
-                                  .arg(given));
+    if (given >= minimum && given <= maximum)
+        return;
+    const QString expected
+        = minimum == maximum ? QString::number(minimum) : QStringLiteral("%1 to %2").arg(minimum).arg(maximum);
+    throw AutomationError(QStringLiteral("Wrong number of arguments for \"%1\" of %2: expected %3, got %4.")
+                              .arg(shownName(member), object.typeName(), expected)
+                              .arg(given));
+}
+
+Variant DispatchObject::invoke(const QString &member, CallKind kind, const Arguments &args)
+{
+    const MemberTable &table = members();
+    const auto found = std::find_if(table.begin(), table.end(), [&member](const Member &entry) {
+        return entry.name.size() == member.size() && entry.name.compare(member, Qt::CaseInsensitive) == 0;
+    });
+    if (found == table.end())
+        throwUnknownMember(*this, member);
+    if (kind == CallKind::PropertyPut) {
+        if (!found->put)
+            throwNotAssignable(*this, found->name);
+        if (args.isEmpty())
+            throwNoValue(*this, found->name);
+        found->put(*this, args.mid(0, args.size() - 1), args.last());
+        return {};
     }
+    if (!found->get)
+        throwAssignOnly(*this, found->name);
+    checkArgumentCount(*this, found->name, args, found->minArguments, found->maxArguments);
+    return found->get(*this, args);
 }
 
 } // namespace automation

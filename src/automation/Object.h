@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace automation {
@@ -41,54 +42,116 @@ public:
     void put(const QString &member, const Arguments &indexArgs, const Variant &value);
 };
 
-// An object whose members are registered by name. Unknown members and calls of a kind that a
-// member does not support fail with a description that names them.
+// The failures every late-bound object reports in the same words. Each throws AutomationError.
+[[noreturn]] void throwUnknownMember(const Object &object, const QString &member);
+[[noreturn]] void throwNotAssignable(const Object &object, const QString &member);
+[[noreturn]] void throwAssignOnly(const Object &object, const QString &member);
+[[noreturn]] void throwNoValue(const Object &object, const QString &member);
+// Checks the argument count (trailing missing arguments count as not given); a wrong count throws
+// with the member's name.
+void checkArgumentCount(const Object &object, const QString &member, const Arguments &args, int minimum, int maximum);
+
+// One entry of a class's member table. Made by `method` and `property` below from pointers to the
+// class's member functions; the table's dispatch never downcasts by hand.
+struct Member
+{
+    QString name; // the empty name is the default member
+    Variant (*get)(Object &self, const Arguments &args) = nullptr; // call or read; null: assign only
+    void (*put)(Object &self, const Arguments &index, const Variant &value) = nullptr; // null: read only
+    int minArguments = 0; // of a call or read
+    int maxArguments = 0;
+};
+
+// A class's members, searched in order. A handful per class: a short list compared by length and
+// then without regard to case is cheaper than a hash of lower-cased names, and objects made anew
+// on every call (a collection's items) cost nothing to set up.
+using MemberTable = std::vector<Member>;
+
+namespace detail {
+
+template<class F> struct MemberOf;
+template<class R, class C, class... A> struct MemberOf<R (C::*)(A...)>
+{
+    using Class = C;
+};
+template<class R, class C, class... A> struct MemberOf<R (C::*)(A...) const>
+{
+    using Class = C;
+};
+
+// Calls F with the arguments when it takes them; a function returning nothing gives empty.
+template<auto F> Variant callGetter(Object &self, const Arguments &args)
+{
+    using Class = typename MemberOf<decltype(F)>::Class;
+    auto &object = static_cast<Class &>(self);
+    if constexpr (std::is_invocable_v<decltype(F), Class &, const Arguments &>) {
+        if constexpr (std::is_void_v<std::invoke_result_t<decltype(F), Class &, const Arguments &>>) {
+            std::invoke(F, object, args);
+            return {};
+        } else {
+            return Variant(std::invoke(F, object, args));
+        }
+    } else if constexpr (std::is_void_v<std::invoke_result_t<decltype(F), Class &>>) {
+        std::invoke(F, object);
+        return {};
+    } else {
+        return Variant(std::invoke(F, object));
+    }
+}
+
+template<auto F> void callSetter(Object &self, const Arguments &index, const Variant &value)
+{
+    using Class = typename MemberOf<decltype(F)>::Class;
+    auto &object = static_cast<Class &>(self);
+    if constexpr (std::is_invocable_v<decltype(F), Class &, const Arguments &, const Variant &>)
+        std::invoke(F, object, index, value);
+    else
+        std::invoke(F, object, value);
+}
+
+} // namespace detail
+
+// A member called as a method (late binding also lets it be read like a property), taking from
+// `minimum` to `maximum` arguments. Method is a member function of the class taking the arguments
+// or nothing, and returning a Variant, something a Variant is made from, or nothing.
+template<auto Method> Member method(QString name, int minimum = 0, int maximum = 0)
+{
+    return Member { std::move(name), &detail::callGetter<Method>, nullptr, minimum, maximum };
+}
+
+// A property that can only be read, with no arguments unless told otherwise.
+template<auto Getter> Member property(QString name, int minimum = 0, int maximum = 0)
+{
+    return Member { std::move(name), &detail::callGetter<Getter>, nullptr, minimum, maximum };
+}
+
+// A property that can be read and assigned to; Setter takes the value (and the index arguments if
+// it wants them).
+template<auto Getter, auto Setter> Member property(QString name)
+{
+    return Member { std::move(name), &detail::callGetter<Getter>, &detail::callSetter<Setter>, 0, 0 };
+}
+
+// An object whose members come from one table per class: its class overrides `members()` with a
+// static table of its own member functions.
+//
+//     const MemberTable &WordRange::members() const
+//     {
+//         static const MemberTable table { property<&WordRange::text>(QString()),
+//             property<&WordRange::text>(QStringLiteral("Text")) };
+//         return table;
+//     }
+//
+// Unknown members, calls of a kind a member does not support and wrong argument counts fail with
+// a description that names the member.
 class DispatchObject : public Object
 {
 public:
-    using Handler = std::function<Variant(CallKind, const Arguments &)>;
-
     Variant invoke(const QString &member, CallKind kind, const Arguments &args) override;
 
 protected:
-    // A member callable as a method and readable as a property (late binding does not tell them apart).
-    void addMethod(const QString &name, std::function<Variant(const Arguments &)> method);
-    // A property; without a setter, assigning to it fails.
-    void addProperty(const QString &name, std::function<Variant(const Arguments &)> getter,
-        std::function<void(const Arguments &, const Variant &)> setter = {});
-
-    // Checks the argument count; a wrong count throws with the member's name.
-    void expectArguments(const QString &member, const Arguments &args, int minimum, int maximum) const;
-
-    // Members shared by every object of a class, made once (a static table): objects made anew on
-    // every call, like a collection's items, then cost nothing to set up. Searched after the
-    // object's own members. A missing setter means the member cannot be assigned to.
-    struct SharedMember
-    {
-        QString name;
-        Variant (*getter)(DispatchObject &self, const Arguments &args) = nullptr;
-        void (*setter)(DispatchObject &self, const Arguments &args, const Variant &value) = nullptr;
-    };
-    using SharedMembers = std::vector<SharedMember>;
-    // The table must outlive the object.
-    void useSharedMembers(const SharedMembers &members) { m_shared = &members; }
-
-private:
-    struct Member
-    {
-        QString name;
-        std::function<Variant(const Arguments &)> getter;
-        std::function<void(const Arguments &, const Variant &)> setter;
-    };
-    // The member named `name` without regard to letter case; nullptr when there is none.
-    Member *find(const QString &name);
-    void add(Member member);
-    Variant invokeShared(const QString &member, CallKind kind, const Arguments &args);
-
-    // A handful of members per object, and objects made anew on every call: a short list searched
-    // in order is cheaper to fill and to search than a hash of lower-cased names.
-    std::vector<Member> m_members;
-    const SharedMembers *m_shared = nullptr;
+    // The class's members; the table must outlive every object of the class (a function's static).
+    virtual const MemberTable &members() const = 0;
 };
 
 } // namespace automation

@@ -29,11 +29,15 @@ namespace {
 class Minimal final : public automation::DispatchObject
 {
 public:
-    Minimal()
-    {
-        addMethod(QString(), [](const automation::Arguments &) { return automation::Variant("Microsoft Excel"); });
-    }
     QString typeName() const override { return QStringLiteral("Excel.Application"); }
+
+private:
+    const automation::MemberTable &members() const override
+    {
+        static const automation::MemberTable table { automation::method<&Minimal::name>(QString()) };
+        return table;
+    }
+    QString name() const { return QStringLiteral("Microsoft Excel"); }
 };
 
 // One start of the program against a private store and program folder.

@@ -16,25 +16,31 @@ class Counter final : public DispatchObject
 public:
     explicit Counter(ClassRegistry &registry)
         : m_registry(registry)
-    {
-        addMethod(QString(), [](const Arguments &) { return Variant("Counter"); });
-        addMethod(QStringLiteral("Add"), [this](const Arguments &args) {
-            expectArguments(QStringLiteral("Add"), args, 1, 2);
-            m_value += args.at(0).toInt() * (args.size() > 1 && !args.at(1).isMissing() ? args.at(1).toInt() : 1);
-            return Variant(m_value);
-        });
-        addProperty(
-            QStringLiteral("Value"), [this](const Arguments &) { return Variant(m_value); },
-            [this](const Arguments &, const Variant &value) { m_value = value.toInt(); });
-        addProperty(QStringLiteral("Name"), [](const Arguments &) { return Variant("fixed"); });
-        addMethod(QStringLiteral("Quit"), [this](const Arguments &) {
-            m_registry.revoke(this);
-            return Variant();
-        });
-    }
+    { }
     QString typeName() const override { return QStringLiteral("Test.Counter"); }
 
 private:
+    const MemberTable &members() const override
+    {
+        static const MemberTable table {
+            method<&Counter::text>(QString()),
+            method<&Counter::add>(QStringLiteral("Add"), 1, 2),
+            property<&Counter::value, &Counter::setValue>(QStringLiteral("Value")),
+            property<&Counter::text>(QStringLiteral("Name")),
+            method<&Counter::quit>(QStringLiteral("Quit")),
+        };
+        return table;
+    }
+    QString text() const { return QStringLiteral("Counter"); }
+    int add(const Arguments &args)
+    {
+        m_value += args.at(0).toInt() * (args.size() > 1 && !args.at(1).isMissing() ? args.at(1).toInt() : 1);
+        return m_value;
+    }
+    int value() const { return m_value; }
+    void setValue(const Variant &value) { m_value = value.toInt(); }
+    void quit() { m_registry.revoke(this); }
+
     ClassRegistry &m_registry;
     int m_value = 0;
 };

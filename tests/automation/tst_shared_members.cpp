@@ -7,36 +7,31 @@ using namespace automation;
 
 namespace {
 
-// An object whose members come from a per-class table, beside one registered on the object.
+// An object whose members come from its class's table; each object keeps its own state.
 class Tally final : public DispatchObject
 {
 public:
-    Tally()
-    {
-        useSharedMembers(table());
-        addProperty(QStringLiteral("Own"), [](const Arguments &) { return Variant(QStringLiteral("own")); });
-    }
     QString typeName() const override { return QStringLiteral("Tally"); }
 
     int value = 0;
 
 private:
-    static Tally &of(DispatchObject &self) { return static_cast<Tally &>(self); }
-    static const SharedMembers &table()
+    const MemberTable &members() const override
     {
-        static const SharedMembers members {
-            { QStringLiteral("Value"), [](DispatchObject &self, const Arguments &) { return Variant(of(self).value); },
-                [](DispatchObject &self, const Arguments &, const Variant &v) { of(self).value = v.toInt(); } },
-            { QStringLiteral("Add"),
-                [](DispatchObject &self, const Arguments &args) {
-                    of(self).expectArguments(QStringLiteral("Add"), args, 1, 1);
-                    of(self).value += args.at(0).toInt();
-                    return Variant(of(self).value);
-                } },
-            { QString(), [](DispatchObject &, const Arguments &) { return Variant(QStringLiteral("default")); } },
+        static const MemberTable table {
+            property<&Tally::getValue, &Tally::setValue>(QStringLiteral("Value")),
+            method<&Tally::add>(QStringLiteral("Add"), 1, 1),
+            property<&Tally::setOnly>(QStringLiteral("Own")),
+            method<&Tally::fallback>(QString()),
+            Member { QStringLiteral("Limit"), nullptr, &detail::callSetter<&Tally::setValue> },
         };
-        return members;
+        return table;
     }
+    int getValue() const { return value; }
+    void setValue(const Variant &v) { value = v.toInt(); }
+    int add(const Arguments &args) { return value += args.at(0).toInt(); }
+    QString setOnly() const { return QStringLiteral("own"); }
+    QString fallback() const { return QStringLiteral("default"); }
 };
 
 } // namespace
@@ -96,6 +91,10 @@ void TestSharedMembers::failures_nameTheMember_data()
     QTest::newRow("method assigned to") << "add" << true << "The member \"Add\" of Tally cannot be assigned to.";
     QTest::newRow("wrong argument count")
         << "Add" << false << "Wrong number of arguments for \"Add\" of Tally: expected 1, got 0.";
+    QTest::newRow("property read with an argument")
+        << "value?" << false << "Wrong number of arguments for \"Value\" of Tally: expected 0, got 1.";
+    QTest::newRow("assign-only member read")
+        << "LIMIT" << false << "The member \"Limit\" of Tally can only be assigned to.";
 }
 
 void TestSharedMembers::failures_nameTheMember()
@@ -105,10 +104,13 @@ void TestSharedMembers::failures_nameTheMember()
     QFETCH(QString, message);
     Tally tally;
     try {
+        // A trailing "?" passes one argument.
+        const bool withArgument = member.endsWith(u'?');
+        member.chop(withArgument ? 1 : 0);
         if (assign)
             tally.put(member, 1);
         else
-            tally.call(member);
+            tally.call(member, withArgument ? Arguments { 1 } : Arguments {});
         QFAIL("no failure");
     } catch (const AutomationError &error) {
         QCOMPARE(error.description(), message);

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace fakes {
 
 namespace {
@@ -14,19 +18,50 @@ using automation::AutomationError;
 using automation::ObjectPtr;
 using automation::Variant;
 
-// An object whose members are lambdas.
-class Lambda final : public automation::DispatchObject
+// An object whose members are lambdas given per object, so that a fake can be put together in a
+// few lines; failures read as the servers' own.
+class Lambda final : public automation::Object
 {
 public:
+    using Getter = std::function<Variant(const Arguments &)>;
+    using Setter = std::function<void(const Arguments &, const Variant &)>;
+
     explicit Lambda(QString type)
         : m_type(std::move(type))
     { }
     QString typeName() const override { return m_type; }
-    using DispatchObject::addMethod;
-    using DispatchObject::addProperty;
+
+    void addMethod(const QString &name, Getter method) { m_members.push_back({ name, std::move(method), {} }); }
+    void addProperty(const QString &name, Getter getter, Setter setter = {})
+    {
+        m_members.push_back({ name, std::move(getter), std::move(setter) });
+    }
+
+    Variant invoke(const QString &member, automation::CallKind kind, const Arguments &args) override
+    {
+        const auto found = std::find_if(m_members.begin(), m_members.end(),
+            [&member](const Entry &entry) { return entry.name.compare(member, Qt::CaseInsensitive) == 0; });
+        if (found == m_members.end())
+            automation::throwUnknownMember(*this, member);
+        if (kind != automation::CallKind::PropertyPut)
+            return found->getter(args);
+        if (!found->setter)
+            automation::throwNotAssignable(*this, found->name);
+        if (args.isEmpty())
+            automation::throwNoValue(*this, found->name);
+        found->setter(args.mid(0, args.size() - 1), args.last());
+        return {};
+    }
 
 private:
+    struct Entry
+    {
+        QString name;
+        Getter getter;
+        Setter setter;
+    };
     QString m_type;
+    std::vector<Entry> m_members;
 };
 
 std::shared_ptr<Lambda> make(const QString &type)

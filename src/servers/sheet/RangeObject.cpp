@@ -19,55 +19,80 @@ RangeObject::RangeObject(std::shared_ptr<SheetApplication> app, std::shared_ptr<
     , m_sheet(sheet)
     , m_area(area)
     , m_counting(counting)
+{ }
+
+const automation::MemberTable &RangeObject::members() const
 {
-    addMethod(QStringLiteral("Select"), [this](const Arguments &args) {
-        expectArguments(QStringLiteral("Select"), args, 0, 0);
-        m_sheet->select(m_area.top, m_area.left);
-        m_app->workbookChanged(*m_workbook);
-        return Variant();
-    });
-    addMethod(QStringLiteral("Copy"), [this](const Arguments &args) {
-        expectArguments(QStringLiteral("Copy"), args, 0, 0);
-        copyCellsToClipboard(cellsOf(*m_sheet, m_area));
-        return Variant();
-    });
-    const auto value = [this](const Arguments &) {
-        requireOneCell(QStringLiteral("Value"));
-        return Variant(m_sheet->cell(m_area.top, m_area.left));
+    using automation::method;
+    using automation::property;
+    static const automation::MemberTable table {
+        method<&RangeObject::select>(QStringLiteral("Select")),
+        method<&RangeObject::copy>(QStringLiteral("Copy")),
+        property<&RangeObject::value, &RangeObject::setValue>(QStringLiteral("Value")),
+        property<&RangeObject::value>(QStringLiteral("Text")),
+        property<&RangeObject::value>(QString()),
+        property<&RangeObject::row>(QStringLiteral("Row")),
+        property<&RangeObject::column>(QStringLiteral("Column")),
+        property<&RangeObject::count>(QStringLiteral("Count")),
+        property<&RangeObject::rows>(QStringLiteral("Rows")),
+        property<&RangeObject::columns>(QStringLiteral("Columns")),
+        property<&RangeObject::address>(QStringLiteral("Address")),
     };
-    addProperty(QStringLiteral("Value"), value, [this](const Arguments &, const Variant &text) {
-        requireOneCell(QStringLiteral("Value"));
-        m_sheet->setCell(m_area.top, m_area.left, text.toString());
-        m_workbook->setModified(true);
-        m_app->workbookChanged(*m_workbook);
-    });
-    addProperty(QStringLiteral("Text"), value);
-    addProperty(QString(), value);
-    addProperty(QStringLiteral("Row"), [this](const Arguments &) { return Variant(m_area.top + 1); });
-    addProperty(QStringLiteral("Column"), [this](const Arguments &) { return Variant(m_area.left + 1); });
-    addProperty(QStringLiteral("Count"), [this](const Arguments &) {
-        switch (m_counting) {
-        case Counting::Rows: return Variant(m_area.rowCount());
-        case Counting::Columns: return Variant(m_area.columnCount());
-        case Counting::Cells: break;
-        }
-        const qint64 cells = qint64(m_area.rowCount()) * m_area.columnCount();
-        return cells <= std::numeric_limits<int>::max() ? Variant(static_cast<int>(cells))
-                                                        : Variant(static_cast<double>(cells));
-    });
-    addProperty(QStringLiteral("Rows"), [this](const Arguments &) {
-        return Variant(
-            automation::ObjectPtr(std::make_shared<RangeObject>(m_app, m_workbook, m_sheet, m_area, Counting::Rows)));
-    });
-    addProperty(QStringLiteral("Columns"), [this](const Arguments &) {
-        return Variant(automation::ObjectPtr(
-            std::make_shared<RangeObject>(m_app, m_workbook, m_sheet, m_area, Counting::Columns)));
-    });
-    addProperty(QStringLiteral("Address"), [this](const Arguments &) {
-        const QString first = cellName(m_area.top, m_area.left);
-        const QString last = cellName(m_area.bottom, m_area.right);
-        return Variant(first == last ? first : first + u':' + last);
-    });
+    return table;
+}
+
+void RangeObject::select()
+{
+    m_sheet->select(m_area.top, m_area.left);
+    m_app->workbookChanged(*m_workbook);
+}
+
+void RangeObject::copy()
+{
+    copyCellsToClipboard(cellsOf(*m_sheet, m_area));
+}
+
+QString RangeObject::value() const
+{
+    requireOneCell(QStringLiteral("Value"));
+    return m_sheet->cell(m_area.top, m_area.left);
+}
+
+void RangeObject::setValue(const Variant &text)
+{
+    requireOneCell(QStringLiteral("Value"));
+    m_sheet->setCell(m_area.top, m_area.left, text.toString());
+    m_workbook->setModified(true);
+    m_app->workbookChanged(*m_workbook);
+}
+
+Variant RangeObject::count() const
+{
+    switch (m_counting) {
+    case Counting::Rows: return Variant(m_area.rowCount());
+    case Counting::Columns: return Variant(m_area.columnCount());
+    case Counting::Cells: break;
+    }
+    const qint64 cells = qint64(m_area.rowCount()) * m_area.columnCount();
+    return cells <= std::numeric_limits<int>::max() ? Variant(static_cast<int>(cells))
+                                                    : Variant(static_cast<double>(cells));
+}
+
+automation::ObjectPtr RangeObject::rows() const
+{
+    return std::make_shared<RangeObject>(m_app, m_workbook, m_sheet, m_area, Counting::Rows);
+}
+
+automation::ObjectPtr RangeObject::columns() const
+{
+    return std::make_shared<RangeObject>(m_app, m_workbook, m_sheet, m_area, Counting::Columns);
+}
+
+QString RangeObject::address() const
+{
+    const QString first = cellName(m_area.top, m_area.left);
+    const QString last = cellName(m_area.bottom, m_area.right);
+    return first == last ? first : first + u':' + last;
 }
 
 void RangeObject::requireOneCell(const QString &member) const

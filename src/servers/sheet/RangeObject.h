@@ -21,6 +21,17 @@ public:
     const CellArea &area() const { return m_area; }
 
 private:
+    const automation::MemberTable &members() const override;
+    void select();
+    void copy();
+    QString value() const;
+    void setValue(const automation::Variant &text);
+    int row() const { return m_area.top + 1; }
+    int column() const { return m_area.left + 1; }
+    automation::Variant count() const;
+    automation::ObjectPtr rows() const;
+    automation::ObjectPtr columns() const;
+    QString address() const;
     void requireOneCell(const QString &member) const;
 
     std::shared_ptr<Workbook> m_workbook;

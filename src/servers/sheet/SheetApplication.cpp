@@ -26,37 +26,54 @@ const QString kName = QStringLiteral("Microsoft Excel");
 SheetApplication::SheetApplication(automation::ClassRegistry &registry, WorkbookWindowFactory windows)
     : m_registry(registry)
     , m_windowFactory(std::move(windows))
+{ }
+
+const automation::MemberTable &SheetApplication::members() const
 {
-    addMethod(QString(), [](const Arguments &) { return Variant(kName); });
-    addProperty(QStringLiteral("Name"), [](const Arguments &) { return Variant(kName); });
-    addProperty(
-        QStringLiteral("DisplayAlerts"), [this](const Arguments &) { return Variant(m_displayAlerts); },
-        [this](const Arguments &, const Variant &value) { m_displayAlerts = value.toBool(); });
-    addProperty(
-        QStringLiteral("Visible"), [this](const Arguments &) { return Variant(m_visible); },
-        [this](const Arguments &, const Variant &value) { setVisible(value.toBool()); });
-    addProperty(QStringLiteral("Workbooks"), [this](const Arguments &args) {
-        auto books = std::make_shared<WorkbooksObject>(self());
-        return args.isEmpty() ? Variant(automation::ObjectPtr(books)) : books->get(QString(), args);
-    });
-    addProperty(QStringLiteral("ActiveWorkbook"), [this](const Arguments &) {
-        return Variant(automation::ObjectPtr(std::make_shared<WorkbookObject>(self(), requireActiveWorkbook())));
-    });
-    addProperty(QStringLiteral("ActiveSheet"), [this](const Arguments &) {
-        const std::shared_ptr<Workbook> book = requireActiveWorkbook();
-        return Variant(automation::ObjectPtr(std::make_shared<WorksheetObject>(self(), book, &book->activeSheet())));
-    });
-    const auto sheets = [this](const Arguments &args) {
-        auto collection = std::make_shared<SheetsObject>(self(), requireActiveWorkbook());
-        return args.isEmpty() ? Variant(automation::ObjectPtr(collection)) : collection->get(QString(), args);
+    using automation::method;
+    using automation::property;
+    static const automation::MemberTable table {
+        method<&SheetApplication::name>(QString()),
+        property<&SheetApplication::name>(QStringLiteral("Name")),
+        property<&SheetApplication::displayAlerts, &SheetApplication::setDisplayAlerts>(
+            QStringLiteral("DisplayAlerts")),
+        property<&SheetApplication::isVisible, &SheetApplication::putVisible>(QStringLiteral("Visible")),
+        property<&SheetApplication::workbooks>(QStringLiteral("Workbooks"), 0, 1),
+        property<&SheetApplication::activeWorkbookObject>(QStringLiteral("ActiveWorkbook")),
+        property<&SheetApplication::activeSheetObject>(QStringLiteral("ActiveSheet")),
+        property<&SheetApplication::sheets>(QStringLiteral("Sheets"), 0, 1),
+        property<&SheetApplication::sheets>(QStringLiteral("Worksheets"), 0, 1),
+        method<&SheetApplication::quit>(QStringLiteral("Quit")),
     };
-    addProperty(QStringLiteral("Sheets"), sheets);
-    addProperty(QStringLiteral("Worksheets"), sheets);
-    addMethod(QStringLiteral("Quit"), [this](const Arguments &args) {
-        expectArguments(QStringLiteral("Quit"), args, 0, 0);
-        quit();
-        return Variant();
-    });
+    return table;
+}
+
+QString SheetApplication::name() const
+{
+    return kName;
+}
+
+Variant SheetApplication::workbooks(const Arguments &args)
+{
+    auto books = std::make_shared<WorkbooksObject>(self());
+    return args.isEmpty() ? Variant(automation::ObjectPtr(books)) : books->get(QString(), args);
+}
+
+automation::ObjectPtr SheetApplication::activeWorkbookObject()
+{
+    return std::make_shared<WorkbookObject>(self(), requireActiveWorkbook());
+}
+
+automation::ObjectPtr SheetApplication::activeSheetObject()
+{
+    const std::shared_ptr<Workbook> book = requireActiveWorkbook();
+    return std::make_shared<WorksheetObject>(self(), book, &book->activeSheet());
+}
+
+Variant SheetApplication::sheets(const Arguments &args)
+{
+    auto collection = std::make_shared<SheetsObject>(self(), requireActiveWorkbook());
+    return args.isEmpty() ? Variant(automation::ObjectPtr(collection)) : collection->get(QString(), args);
 }
 
 // No window can be left here (each holds this instance alive), and the running-object table

@@ -65,6 +65,16 @@ public:
     void setVisible(bool visible);
 
 private:
+    const automation::MemberTable &members() const override;
+    QString name() const;
+    bool displayAlerts() const { return m_displayAlerts; }
+    void setDisplayAlerts(const automation::Variant &value) { m_displayAlerts = value.toBool(); }
+    void putVisible(const automation::Variant &value) { setVisible(value.toBool()); }
+    automation::Variant workbooks(const automation::Arguments &args);
+    automation::ObjectPtr activeWorkbookObject();
+    automation::ObjectPtr activeSheetObject();
+    automation::Variant sheets(const automation::Arguments &args);
+
     std::shared_ptr<SheetApplication> self();
     std::shared_ptr<Workbook> addToApplication(std::shared_ptr<Workbook> workbook);
     void showWindow(const std::shared_ptr<Workbook> &workbook);

@@ -12,13 +12,6 @@ using automation::AutomationError;
 using automation::Variant;
 
 namespace {
-SheetsObject &of(automation::DispatchObject &self)
-{
-    return static_cast<SheetsObject &>(self);
-}
-} // namespace
-
-namespace {
 // More sheets than this in one call is taken for a mistake.
 constexpr int kMaxSheetsAddedAtOnce = 255;
 // The sheet type number of an ordinary worksheet, the only kind there is.
@@ -28,27 +21,29 @@ constexpr int kWorksheetType = -4167;
 SheetsObject::SheetsObject(std::shared_ptr<SheetApplication> app, std::shared_ptr<Workbook> workbook)
     : SheetObject(std::move(app))
     , m_workbook(std::move(workbook))
+{ }
+
+// Made for every Sheets(i) (a name check reads every sheet's name), so nothing is set up per object.
+const automation::MemberTable &SheetsObject::members() const
 {
-    // Made for every Sheets(i) (a name check reads every sheet's name): the members come from one
-    // table instead of being registered each time.
-    useSharedMembers(sharedMembers());
+    using automation::method;
+    using automation::property;
+    static const automation::MemberTable table {
+        method<&SheetsObject::add>(QStringLiteral("Add"), 0, 4),
+        property<&SheetsObject::count>(QStringLiteral("Count")),
+        method<&SheetsObject::item>(QString(), 1, 1),
+        method<&SheetsObject::item>(QStringLiteral("Item"), 1, 1),
+    };
+    return table;
 }
 
-const automation::DispatchObject::SharedMembers &SheetsObject::sharedMembers()
+int SheetsObject::count() const
 {
-    static const SharedMembers members {
-        { QStringLiteral("Add"), [](DispatchObject &self, const Arguments &args) { return of(self).add(args); } },
-        { QStringLiteral("Count"),
-            [](DispatchObject &self, const Arguments &) { return Variant(of(self).m_workbook->sheetCount()); } },
-        { QString(), [](DispatchObject &self, const Arguments &args) { return of(self).item(args); } },
-        { QStringLiteral("Item"), [](DispatchObject &self, const Arguments &args) { return of(self).item(args); } },
-    };
-    return members;
+    return m_workbook->sheetCount();
 }
 
 Variant SheetsObject::item(const Arguments &args)
 {
-    expectArguments(QStringLiteral("Item"), args, 1, 1);
     const Variant &which = args.at(0);
     if (which.type() == Variant::Type::String) {
         const int index = m_workbook->indexOfSheet(which.toString());
@@ -75,7 +70,6 @@ int SheetsObject::positionOf(const Variant &sheet, const QString &argumentName) 
 
 Variant SheetsObject::add(const Arguments &args)
 {
-    expectArguments(QStringLiteral("Add"), args, 0, 4);
     const auto argument = [&args](int index) { return index < args.size() ? args.at(index) : Variant::missing(); };
     const Variant before = argument(0);
     const Variant after = argument(1);

@@ -13,8 +13,9 @@ public:
     QString typeName() const override { return QStringLiteral("Sheets"); }
 
 private:
-    static const SharedMembers &sharedMembers();
+    const automation::MemberTable &members() const override;
     automation::Variant add(const automation::Arguments &args);
+    int count() const;
     automation::Variant item(const automation::Arguments &args);
     // The 0-based index in this workbook of a sheet passed as an argument.
     int positionOf(const automation::Variant &sheet, const QString &argumentName) const;

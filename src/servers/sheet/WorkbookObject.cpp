@@ -13,34 +13,63 @@ using automation::Variant;
 WorkbookObject::WorkbookObject(std::shared_ptr<SheetApplication> app, std::shared_ptr<Workbook> workbook)
     : SheetObject(std::move(app))
     , m_workbook(std::move(workbook))
+{ }
+
+const automation::MemberTable &WorkbookObject::members() const
 {
-    addProperty(QStringLiteral("Name"), [this](const Arguments &) { return Variant(m_workbook->name()); });
-    const auto sheets = [this](const Arguments &args) {
-        auto collection = std::make_shared<SheetsObject>(m_app, m_workbook);
-        return args.isEmpty() ? Variant(automation::ObjectPtr(collection)) : collection->get(QString(), args);
+    using automation::method;
+    using automation::property;
+    static const automation::MemberTable table {
+        property<&WorkbookObject::name>(QStringLiteral("Name")),
+        property<&WorkbookObject::sheets>(QStringLiteral("Sheets"), 0, 1),
+        property<&WorkbookObject::sheets>(QStringLiteral("Worksheets"), 0, 1),
+        property<&WorkbookObject::activeSheet>(QStringLiteral("ActiveSheet")),
+        method<&WorkbookObject::activate>(QStringLiteral("Activate")),
+        method<&WorkbookObject::close>(QStringLiteral("Close"), 0, 1),
+        property<&WorkbookObject::saved, &WorkbookObject::setSaved>(QStringLiteral("Saved")),
     };
-    addProperty(QStringLiteral("Sheets"), sheets);
-    addProperty(QStringLiteral("Worksheets"), sheets);
-    addProperty(QStringLiteral("ActiveSheet"),
-        [this](const Arguments &) { return worksheetObject(m_workbook, m_workbook->activeSheet()); });
-    addMethod(QStringLiteral("Activate"), [this](const Arguments &args) {
-        expectArguments(QStringLiteral("Activate"), args, 0, 0);
-        m_app->activateWorkbook(*m_workbook);
-        return Variant();
-    });
-    // Saving is the result window's File menu; closing from here discards, and says so when asked to save.
-    addMethod(QStringLiteral("Close"), [this](const Arguments &args) {
-        expectArguments(QStringLiteral("Close"), args, 0, 1);
-        if (!args.isEmpty() && !args.at(0).isMissing() && args.at(0).toBool())
-            throw automation::AutomationError(
-                QStringLiteral("Workbook \"%1\" cannot be saved by Close; save it from its window with File > Save As.")
-                    .arg(m_workbook->name()));
-        m_app->closeWorkbook(*m_workbook);
-        return Variant();
-    });
-    addProperty(
-        QStringLiteral("Saved"), [this](const Arguments &) { return Variant(!m_workbook->isModified()); },
-        [this](const Arguments &, const Variant &value) { m_workbook->setModified(!value.toBool()); });
+    return table;
+}
+
+QString WorkbookObject::name() const
+{
+    return m_workbook->name();
+}
+
+Variant WorkbookObject::sheets(const Arguments &args)
+{
+    auto collection = std::make_shared<SheetsObject>(m_app, m_workbook);
+    return args.isEmpty() ? Variant(automation::ObjectPtr(collection)) : collection->get(QString(), args);
+}
+
+Variant WorkbookObject::activeSheet()
+{
+    return worksheetObject(m_workbook, m_workbook->activeSheet());
+}
+
+void WorkbookObject::activate()
+{
+    m_app->activateWorkbook(*m_workbook);
+}
+
+// Saving is the result window's File menu; closing from here discards, and says so when asked to save.
+void WorkbookObject::close(const Arguments &args)
+{
+    if (!args.isEmpty() && !args.at(0).isMissing() && args.at(0).toBool())
+        throw automation::AutomationError(
+            QStringLiteral("Workbook \"%1\" cannot be saved by Close; save it from its window with File > Save As.")
+                .arg(m_workbook->name()));
+    m_app->closeWorkbook(*m_workbook);
+}
+
+bool WorkbookObject::saved() const
+{
+    return !m_workbook->isModified();
+}
+
+void WorkbookObject::setSaved(const Variant &value)
+{
+    m_workbook->setModified(!value.toBool());
 }
 
 } // namespace servers::sheet

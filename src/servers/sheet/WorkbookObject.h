@@ -13,6 +13,15 @@ public:
     QString typeName() const override { return QStringLiteral("Workbook"); }
 
 private:
+    const automation::MemberTable &members() const override;
+    QString name() const;
+    automation::Variant sheets(const automation::Arguments &args);
+    automation::Variant activeSheet();
+    void activate();
+    void close(const automation::Arguments &args);
+    bool saved() const;
+    void setSaved(const automation::Variant &value);
+
     std::shared_ptr<Workbook> m_workbook;
 };
 

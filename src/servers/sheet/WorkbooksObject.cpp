@@ -22,26 +22,40 @@ constexpr int kCustomCharacterFormat = 6;
 
 WorkbooksObject::WorkbooksObject(std::shared_ptr<SheetApplication> app)
     : SheetObject(std::move(app))
+{ }
+
+const automation::MemberTable &WorkbooksObject::members() const
 {
-    addMethod(QStringLiteral("Add"), [this](const Arguments &args) {
-        expectArguments(QStringLiteral("Add"), args, 0, 0);
-        return workbookObject(m_app->addWorkbook());
-    });
-    addMethod(QStringLiteral("Open"), [this](const Arguments &args) { return open(args); });
-    addProperty(QStringLiteral("Count"), [this](const Arguments &) { return Variant(m_app->workbookCount()); });
-    const auto item = [this](const Arguments &args) {
-        expectArguments(QStringLiteral("Item"), args, 1, 1);
-        return workbookObject(m_app->workbook(itemIndex(typeName(), args.at(0), m_app->workbookCount()) - 1));
+    using automation::method;
+    using automation::property;
+    static const automation::MemberTable table {
+        method<&WorkbooksObject::add>(QStringLiteral("Add")),
+        // Arguments past the ninth (editing, notification, converters) have no meaning for text here.
+        method<&WorkbooksObject::open>(QStringLiteral("Open"), 1, kDelimiterArg + 1),
+        property<&WorkbooksObject::count>(QStringLiteral("Count")),
+        property<&WorkbooksObject::item>(QString(), 1, 1),
+        property<&WorkbooksObject::item>(QStringLiteral("Item"), 1, 1),
     };
-    addProperty(QString(), item);
-    addProperty(QStringLiteral("Item"), item);
+    return table;
+}
+
+Variant WorkbooksObject::add()
+{
+    return workbookObject(m_app->addWorkbook());
+}
+
+int WorkbooksObject::count() const
+{
+    return m_app->workbookCount();
+}
+
+Variant WorkbooksObject::item(const Arguments &args)
+{
+    return workbookObject(m_app->workbook(itemIndex(typeName(), args.at(0), count()) - 1));
 }
 
 Variant WorkbooksObject::open(const Arguments &args)
 {
-    const QString member = QStringLiteral("Open");
-    // Arguments past the ninth (editing, notification, converters) have no meaning for text here.
-    expectArguments(member, args, 1, kDelimiterArg + 1);
     const auto argument = [&args](int index) { return index < args.size() ? args.at(index) : Variant::missing(); };
 
     const Variant fileName = argument(kFileNameArg);

@@ -13,7 +13,11 @@ public:
     QString typeName() const override { return QStringLiteral("Workbooks"); }
 
 private:
+    const automation::MemberTable &members() const override;
+    automation::Variant add();
     automation::Variant open(const automation::Arguments &args);
+    int count() const;
+    automation::Variant item(const automation::Arguments &args);
 };
 
 } // namespace servers::sheet

@@ -14,68 +14,58 @@ using automation::Arguments;
 using automation::AutomationError;
 using automation::Variant;
 
-namespace {
-WorksheetObject &of(automation::DispatchObject &self)
-{
-    return static_cast<WorksheetObject &>(self);
-}
-} // namespace
-
 WorksheetObject::WorksheetObject(
     std::shared_ptr<SheetApplication> app, std::shared_ptr<Workbook> workbook, Worksheet *sheet)
     : SheetObject(std::move(app))
     , m_workbook(std::move(workbook))
     , m_sheet(sheet)
-{
-    // Made for every sheet that is looked at (a name check reads every sheet's name): the members
-    // come from one table instead of being registered each time.
-    useSharedMembers(sharedMembers());
-}
+{ }
 
-const automation::DispatchObject::SharedMembers &WorksheetObject::sharedMembers()
+// Made for every sheet that is looked at (a name check reads every sheet's name), so nothing is set
+// up per object.
+const automation::MemberTable &WorksheetObject::members() const
 {
-    static const SharedMembers members {
-        { QStringLiteral("Name"),
-            [](DispatchObject &self, const Arguments &) { return Variant(of(self).m_sheet->name()); },
-            [](DispatchObject &self, const Arguments &, const Variant &value) { of(self).rename(value.toString()); } },
-        { QStringLiteral("Index"),
-            [](DispatchObject &self, const Arguments &) {
-                WorksheetObject &sheet = of(self);
-                return Variant(sheet.m_workbook->indexOfSheet(sheet.m_sheet) + 1);
-            } },
-        { QStringLiteral("UsedRange"),
-            [](DispatchObject &self, const Arguments &) {
-                WorksheetObject &sheet = of(self);
-                const CellArea used { 0, 0, std::max(0, sheet.m_sheet->rowCount() - 1),
-                    std::max(0, sheet.m_sheet->columnCount() - 1) };
-                return Variant(automation::ObjectPtr(
-                    std::make_shared<RangeObject>(sheet.m_app, sheet.m_workbook, sheet.m_sheet, used)));
-            } },
-        { QStringLiteral("Range"), [](DispatchObject &self, const Arguments &args) { return of(self).range(args); } },
-        { QStringLiteral("Cells"), [](DispatchObject &self, const Arguments &args) { return of(self).cells(args); } },
-        { QStringLiteral("Paste"), [](DispatchObject &self, const Arguments &args) { return of(self).paste(args); } },
-        { QStringLiteral("Activate"),
-            [](DispatchObject &self, const Arguments &args) {
-                return of(self).activate(QStringLiteral("Activate"), args);
-            } },
-        { QStringLiteral("Select"),
-            [](DispatchObject &self, const Arguments &args) {
-                return of(self).activate(QStringLiteral("Select"), args);
-            } },
+    using automation::method;
+    using automation::property;
+    static const automation::MemberTable table {
+        property<&WorksheetObject::name, &WorksheetObject::rename>(QStringLiteral("Name")),
+        property<&WorksheetObject::index>(QStringLiteral("Index")),
+        property<&WorksheetObject::usedRange>(QStringLiteral("UsedRange")),
+        method<&WorksheetObject::range>(QStringLiteral("Range"), 1, 2),
+        method<&WorksheetObject::cells>(QStringLiteral("Cells"), 2, 2),
+        // Destination (a range of this sheet) moves the selection there first; Link is not supported.
+        method<&WorksheetObject::paste>(QStringLiteral("Paste"), 0, 1),
+        method<&WorksheetObject::activate>(QStringLiteral("Activate"), 0, 1),
+        method<&WorksheetObject::activate>(QStringLiteral("Select"), 0, 1),
     };
-    return members;
+    return table;
 }
 
-Variant WorksheetObject::activate(const QString &member, const Arguments &args)
+QString WorksheetObject::name() const
 {
-    expectArguments(member, args, 0, 1);
+    return m_sheet->name();
+}
+
+int WorksheetObject::index() const
+{
+    return m_workbook->indexOfSheet(m_sheet) + 1;
+}
+
+automation::ObjectPtr WorksheetObject::usedRange()
+{
+    const CellArea used { 0, 0, std::max(0, m_sheet->rowCount() - 1), std::max(0, m_sheet->columnCount() - 1) };
+    return std::make_shared<RangeObject>(m_app, m_workbook, m_sheet, used);
+}
+
+void WorksheetObject::activate()
+{
     m_workbook->setActiveIndex(m_workbook->indexOfSheet(m_sheet));
     m_app->workbookChanged(*m_workbook);
-    return Variant();
 }
 
-void WorksheetObject::rename(const QString &name)
+void WorksheetObject::rename(const Variant &value)
 {
+    const QString name = value.toString();
     if (name == m_sheet->name())
         return;
     const QString problem = sheetNameProblem(name, *m_workbook, m_workbook->indexOfSheet(m_sheet));
@@ -88,7 +78,6 @@ void WorksheetObject::rename(const QString &name)
 
 Variant WorksheetObject::range(const Arguments &args)
 {
-    expectArguments(QStringLiteral("Range"), args, 1, 2);
     const auto parse = [](const Variant &reference) {
         const QString text = reference.isObject() ? QString() : reference.toString();
         const auto area = parseCellReference(text);
@@ -109,7 +98,6 @@ Variant WorksheetObject::range(const Arguments &args)
 
 Variant WorksheetObject::cells(const Arguments &args)
 {
-    expectArguments(QStringLiteral("Cells"), args, 2, 2);
     const int row = args.at(0).toInt();
     const int column = args.at(1).toInt();
     if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) {
@@ -125,8 +113,6 @@ Variant WorksheetObject::cells(const Arguments &args)
 
 Variant WorksheetObject::paste(const Arguments &args)
 {
-    // Destination (a range of this sheet) moves the selection there first; Link is not supported.
-    expectArguments(QStringLiteral("Paste"), args, 0, 1);
     if (!args.isEmpty() && !args.at(0).isMissing()) {
         const auto destination
             = args.at(0).isObject() ? std::dynamic_pointer_cast<RangeObject>(args.at(0).toObject()) : nullptr;

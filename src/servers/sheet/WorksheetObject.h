@@ -15,9 +15,12 @@ public:
     Worksheet &sheet() const { return *m_sheet; }
 
 private:
-    static const SharedMembers &sharedMembers();
-    automation::Variant activate(const QString &member, const automation::Arguments &args);
-    void rename(const QString &name);
+    const automation::MemberTable &members() const override;
+    QString name() const;
+    void rename(const automation::Variant &name);
+    int index() const;
+    automation::ObjectPtr usedRange();
+    void activate();
     automation::Variant range(const automation::Arguments &args);
     automation::Variant cells(const automation::Arguments &args);
     automation::Variant paste(const automation::Arguments &args);

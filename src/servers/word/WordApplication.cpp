@@ -9,23 +9,36 @@ WordApplication::WordApplication(automation::ClassRegistry &registry)
     : m_registry(registry)
     , m_documents(std::make_shared<WordDocuments>())
     , m_selection(std::make_shared<WordSelection>(m_documents))
+{ }
+
+const automation::MemberTable &WordApplication::members() const
 {
-    addMethod(QString(), [](const automation::Arguments &) { return automation::Variant("Microsoft Word"); });
-    addProperty(QStringLiteral("Documents"), [this](const automation::Arguments &args) {
-        expectArguments(QStringLiteral("Documents"), args, 0, 0);
-        return automation::Variant(automation::ObjectPtr(m_documents));
-    });
-    addProperty(QStringLiteral("Selection"), [this](const automation::Arguments &args) {
-        expectArguments(QStringLiteral("Selection"), args, 0, 0);
-        return automation::Variant(automation::ObjectPtr(m_selection));
-    });
-    // Quit(SaveChanges, OriginalFormat, RouteDocument): nothing is ever saved.
-    addMethod(QStringLiteral("Quit"), [this](const automation::Arguments &args) {
-        expectArguments(QStringLiteral("Quit"), args, 0, 3);
-        m_documents->closeAll();
-        m_registry.revoke(this);
-        return automation::Variant();
-    });
+    using automation::method;
+    using automation::property;
+    static const automation::MemberTable table {
+        method<&WordApplication::name>(QString()),
+        property<&WordApplication::documents>(QStringLiteral("Documents")),
+        property<&WordApplication::selection>(QStringLiteral("Selection")),
+        // Quit(SaveChanges, OriginalFormat, RouteDocument): nothing is ever saved.
+        method<&WordApplication::quit>(QStringLiteral("Quit"), 0, 3),
+    };
+    return table;
+}
+
+automation::ObjectPtr WordApplication::documents() const
+{
+    return m_documents;
+}
+
+automation::ObjectPtr WordApplication::selection() const
+{
+    return m_selection;
+}
+
+void WordApplication::quit()
+{
+    m_documents->closeAll();
+    m_registry.revoke(this);
 }
 
 WordApplication::~WordApplication() = default;

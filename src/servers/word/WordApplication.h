@@ -21,6 +21,12 @@ public:
     QString typeName() const override { return QStringLiteral("Word.Application"); }
 
 private:
+    const automation::MemberTable &members() const override;
+    QString name() const { return QStringLiteral("Microsoft Word"); }
+    automation::ObjectPtr documents() const;
+    automation::ObjectPtr selection() const;
+    void quit();
+
     automation::ClassRegistry &m_registry;
     std::shared_ptr<WordDocuments> m_documents;
     std::shared_ptr<WordSelection> m_selection;

@@ -16,23 +16,32 @@ WordDocument::WordDocument(QString path, const platform::Content &content, std::
     : m_path(std::move(path))
     , m_text(documentText(content))
     , m_owner(std::move(owner))
+{ }
+
+const automation::MemberTable &WordDocument::members() const
 {
-    addMethod(QStringLiteral("Range"), [this](const automation::Arguments &args) { return range(args); });
-    addProperty(QStringLiteral("Content"), [this](const automation::Arguments &args) {
-        expectArguments(QStringLiteral("Content"), args, 0, 0);
-        return range({});
-    });
-    // Close(SaveChanges, OriginalFormat, RouteDocument): nothing is ever saved, so all are ignored.
-    addMethod(QStringLiteral("Close"), [this](const automation::Arguments &args) {
-        expectArguments(QStringLiteral("Close"), args, 0, 3);
-        checkOpen();
-        close();
-        return automation::Variant();
-    });
-    addProperty(QStringLiteral("Name"),
-        [this](const automation::Arguments &) { return automation::Variant(QFileInfo(m_path).fileName()); });
-    addProperty(
-        QStringLiteral("FullName"), [this](const automation::Arguments &) { return automation::Variant(m_path); });
+    using automation::method;
+    using automation::property;
+    static const automation::MemberTable table {
+        method<&WordDocument::range>(QStringLiteral("Range"), 0, 2),
+        property<&WordDocument::content>(QStringLiteral("Content")),
+        // Close(SaveChanges, OriginalFormat, RouteDocument): nothing is ever saved, so all are ignored.
+        method<&WordDocument::closeByCall>(QStringLiteral("Close"), 0, 3),
+        property<&WordDocument::name>(QStringLiteral("Name")),
+        property<&WordDocument::fullName>(QStringLiteral("FullName")),
+    };
+    return table;
+}
+
+void WordDocument::closeByCall()
+{
+    checkOpen();
+    close();
+}
+
+QString WordDocument::name() const
+{
+    return QFileInfo(m_path).fileName();
 }
 
 void WordDocument::checkOpen() const
@@ -51,9 +60,8 @@ void WordDocument::close()
         owner->remove(this);
 }
 
-automation::Variant WordDocument::range(const automation::Arguments &args)
+automation::ObjectPtr WordDocument::range(const automation::Arguments &args)
 {
-    expectArguments(QStringLiteral("Range"), args, 0, 2);
     checkOpen();
     const qsizetype length = m_text.size();
     qsizetype start = 0;
@@ -70,8 +78,8 @@ automation::Variant WordDocument::range(const automation::Arguments &args)
     start = std::min(start, length);
     end = std::clamp(end, start, length);
     if (start == 0 && end == length)
-        return automation::Variant(automation::ObjectPtr(std::make_shared<WordRange>(m_text)));
-    return automation::Variant(automation::ObjectPtr(std::make_shared<WordRange>(m_text.mid(start, end - start))));
+        return std::make_shared<WordRange>(m_text);
+    return std::make_shared<WordRange>(m_text.mid(start, end - start));
 }
 
 } // namespace servers::word

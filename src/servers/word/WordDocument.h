@@ -27,8 +27,13 @@ public:
     void close();
 
 private:
+    const automation::MemberTable &members() const override;
     void checkOpen() const;
-    automation::Variant range(const automation::Arguments &args);
+    automation::ObjectPtr range(const automation::Arguments &args);
+    automation::ObjectPtr content() { return range({}); }
+    void closeByCall();
+    QString name() const;
+    QString fullName() const { return m_path; }
 
     QString m_path;
     QString m_text;

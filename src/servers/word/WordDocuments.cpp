@@ -8,29 +8,32 @@
 
 namespace servers::word {
 
-WordDocuments::WordDocuments()
+const automation::MemberTable &WordDocuments::members() const
 {
-    // Open(FileName, ConfirmConversions, ReadOnly, ...): documents are always opened read-only and
-    // without questions, so only the file name matters.
-    addMethod(QStringLiteral("Open"), [this](const automation::Arguments &args) { return open(args); });
-    addProperty(QStringLiteral("Count"),
-        [this](const automation::Arguments &) { return automation::Variant(static_cast<int>(m_documents.size())); });
-    const auto item = [this](const automation::Arguments &args) {
-        expectArguments(QStringLiteral("Item"), args, 1, 1);
-        const int index = args.at(0).toInt();
-        if (index < 1 || index > static_cast<int>(m_documents.size()))
-            throw automation::AutomationError(QStringLiteral("There is no open document number %1 (%2 are open).")
-                                                  .arg(index)
-                                                  .arg(m_documents.size()));
-        return automation::Variant(automation::ObjectPtr(m_documents.at(static_cast<size_t>(index - 1))));
+    using automation::method;
+    using automation::property;
+    static const automation::MemberTable table {
+        // Open(FileName, ConfirmConversions, ReadOnly, ...): documents are always opened read-only
+        // and without questions, so only the file name matters.
+        method<&WordDocuments::open>(QStringLiteral("Open"), 1, 16),
+        property<&WordDocuments::count>(QStringLiteral("Count")),
+        method<&WordDocuments::item>(QString(), 1, 1),
+        method<&WordDocuments::item>(QStringLiteral("Item"), 1, 1),
     };
-    addMethod(QString(), item);
-    addMethod(QStringLiteral("Item"), item);
+    return table;
+}
+
+automation::ObjectPtr WordDocuments::item(const automation::Arguments &args) const
+{
+    const int index = args.at(0).toInt();
+    if (index < 1 || index > count())
+        throw automation::AutomationError(
+            QStringLiteral("There is no open document number %1 (%2 are open).").arg(index).arg(count()));
+    return m_documents.at(static_cast<size_t>(index - 1));
 }
 
 automation::Variant WordDocuments::open(const automation::Arguments &args)
 {
-    expectArguments(QStringLiteral("Open"), args, 1, 16);
     const QString path = args.at(0).toString();
     // The text is all most callers take; pictures are read again by Selection.Copy.
     ReadResult read = readDocument(path, ReadOptions { .pictures = false });

@@ -14,8 +14,6 @@ class WordDocument;
 class WordDocuments final : public automation::DispatchObject
 {
 public:
-    WordDocuments();
-
     QString typeName() const override { return QStringLiteral("Documents"); }
 
     // The document opened last and still open, or null.
@@ -26,7 +24,10 @@ public:
     void closeAll();
 
 private:
+    const automation::MemberTable &members() const override;
     automation::Variant open(const automation::Arguments &args);
+    int count() const { return static_cast<int>(m_documents.size()); }
+    automation::ObjectPtr item(const automation::Arguments &args) const;
 
     std::vector<std::shared_ptr<WordDocument>> m_documents; // in the order opened
 };

@@ -4,13 +4,16 @@ namespace servers::word {
 
 WordRange::WordRange(QString text)
     : m_text(std::move(text))
+{ }
+
+const automation::MemberTable &WordRange::members() const
 {
-    const auto getText = [this](const automation::Arguments &args) {
-        expectArguments(QStringLiteral("Text"), args, 0, 0);
-        return automation::Variant(m_text);
+    using automation::property;
+    static const automation::MemberTable table {
+        property<&WordRange::text>(QString()),
+        property<&WordRange::text>(QStringLiteral("Text")),
     };
-    addProperty(QString(), getText);
-    addProperty(QStringLiteral("Text"), getText);
+    return table;
 }
 
 } // namespace servers::word

@@ -13,6 +13,9 @@ public:
     QString typeName() const override { return QStringLiteral("Range"); }
 
 private:
+    const automation::MemberTable &members() const override;
+    QString text() const { return m_text; }
+
     QString m_text;
 };
 

@@ -15,20 +15,24 @@ namespace servers::word {
 
 WordSelection::WordSelection(std::weak_ptr<WordDocuments> documents)
     : m_documents(std::move(documents))
+{ }
+
+const automation::MemberTable &WordSelection::members() const
 {
-    addMethod(QStringLiteral("WholeStory"), [this](const automation::Arguments &args) {
-        expectArguments(QStringLiteral("WholeStory"), args, 0, 0);
-        const std::shared_ptr<WordDocument> document = activeDocument();
-        if (!document)
-            throw automation::AutomationError(QStringLiteral("There is no open document to select."));
-        m_selected = document;
-        return automation::Variant();
-    });
-    addMethod(QStringLiteral("Copy"), [this](const automation::Arguments &args) {
-        expectArguments(QStringLiteral("Copy"), args, 0, 0);
-        copy();
-        return automation::Variant();
-    });
+    using automation::method;
+    static const automation::MemberTable table {
+        method<&WordSelection::wholeStory>(QStringLiteral("WholeStory")),
+        method<&WordSelection::copy>(QStringLiteral("Copy")),
+    };
+    return table;
+}
+
+void WordSelection::wholeStory()
+{
+    const std::shared_ptr<WordDocument> document = activeDocument();
+    if (!document)
+        throw automation::AutomationError(QStringLiteral("There is no open document to select."));
+    m_selected = document;
 }
 
 std::shared_ptr<WordDocument> WordSelection::activeDocument() const

@@ -22,6 +22,8 @@ public:
     QString typeName() const override { return QStringLiteral("Selection"); }
 
 private:
+    const automation::MemberTable &members() const override;
+    void wholeStory();
     std::shared_ptr<WordDocument> activeDocument() const;
     void copy();
 
