@@ -70,6 +70,7 @@ void ListNumberingTest::countLevels_showsHigherNumbersAndRestartsDeeper()
     // A paragraph that starts at a deeper level shows the start values of the levels above.
     ListCounter fresh;
     QCOMPARE(fresh.count(levels, 2), QStringLiteral("1.a.i)"));
+    QCOMPARE(fresh.count(levels, 0), QStringLiteral("2."));
     QCOMPARE(fresh.count(levels, 42), QString()); // clamped to level 9, which has no label
 }
 

@@ -110,6 +110,14 @@ QString ListCounter::count(const ListLevels &levels, int level)
     }
     m_values[at] = value;
     m_started[at] = true;
+    // A list that begins at a deeper level has begun its shallower levels at their start values:
+    // the next paragraph there counts on from them.
+    for (size_t above = 0; above < at; ++above) {
+        if (!m_started[above]) {
+            m_values[above] = levels[above].start;
+            m_started[above] = true;
+        }
+    }
     for (size_t deeper = at + 1; deeper < m_started.size(); ++deeper) {
         const int restartBelow
             = levels[deeper].restartBelow < 0 ? static_cast<int>(deeper) : levels[deeper].restartBelow;

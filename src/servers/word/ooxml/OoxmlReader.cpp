@@ -2,6 +2,7 @@
 
 #include "servers/word/content/ContentBuilder.h"
 #include "servers/word/content/PictureProbe.h"
+#include "servers/word/ooxml/OoxmlNumbering.h"
 #include "servers/word/package/PackagePaths.h"
 #include "servers/word/package/QualifiedNames.h"
 #include "servers/word/package/XmlPart.h"
@@ -98,8 +99,10 @@ QString qs(std::string_view text)
 // Relationship id -> zip entry name, for the package's relationships parts.
 using Relationships = std::unordered_map<std::string, std::string>;
 
+// byType, when given, gets the first target of each relationship type, by the type's last segment
+// ("officeDocument", "numbering", "styles").
 ReadResult readRelationships(ZipPackage &package, std::string_view relsPart, std::string_view baseFolder,
-    Relationships &out, std::string *officeDocument = nullptr)
+    Relationships &out, Relationships *byType = nullptr)
 {
     XmlPart xml;
     if (ReadResult read = readXmlPart(package, relsPart, xml); !read)
@@ -112,8 +115,10 @@ ReadResult readRelationships(ZipPackage &package, std::string_view relsPart, std
         std::string target = resolvePartTarget(baseFolder, rel.attribute("Target").value());
         if (target.empty())
             continue;
-        if (officeDocument && officeDocument->empty() && endsWith(rel.attribute("Type").value(), "/officeDocument"))
-            *officeDocument = target;
+        if (byType) {
+            const std::string_view type = rel.attribute("Type").value();
+            byType->emplace(type.substr(type.rfind('/') + 1), target);
+        }
         out.emplace(rel.attribute("Id").value(), std::move(target));
     }
     return {};
@@ -160,6 +165,8 @@ private:
     std::string m_mainPart;
     QualifiedNames m_names;
     ContentBuilder m_builder;
+    OoxmlNumbering m_numbering;
+    pugi::xml_node m_root; // w:document: of its children, only the bodies are read
     std::vector<pugi::xml_node> m_pendingTextBoxes; // read after the paragraph that anchors them
     std::vector<bool> m_fields; // open complex fields: true once past "separate"
     int m_openFieldCodes = 0;
@@ -185,8 +192,15 @@ void OoxmlWalk::appendText(pugi::xml_node textElement)
     if (textSuppressed())
         return;
     for (pugi::xml_node child = textElement.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            m_builder.appendText(child.value());
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            // A soft hyphen typed into the text (UTF-8 C2 AD) gives nothing, as w:softHyphen does.
+            std::string_view text = child.value();
+            for (size_t at = text.find("\xC2\xAD"); at != std::string_view::npos; at = text.find("\xC2\xAD")) {
+                m_builder.appendText(text.substr(0, at));
+                text.remove_prefix(at + 2);
+            }
+            m_builder.appendText(text);
+        }
 }
 
 void OoxmlWalk::fieldChar(pugi::xml_node node)
@@ -243,7 +257,19 @@ void OoxmlWalk::enter(pugi::xml_node node)
     const Tag tag = classify(node, ns, local);
     switch (tag) {
     case Tag::Skip: return;
-    case Tag::Paragraph: m_builder.beginParagraph(); break;
+    case Tag::Paragraph: {
+        m_builder.beginParagraph();
+        pugi::xml_node properties;
+        for (pugi::xml_node child = node.first_child(); child && !properties; child = child.next_sibling())
+            if (child.type() == pugi::node_element
+                && m_names.resolve(child.name(), child) == std::pair(int(kW), std::string_view("pPr")))
+                properties = child;
+        if (const QString label = m_numbering.label(properties, m_names); !label.isEmpty() && !textSuppressed()) {
+            m_builder.appendText(label.toUtf8().toStdString());
+            m_builder.appendCharacter(U' ');
+        }
+        break;
+    }
     case Tag::Text: appendText(node); return;
     case Tag::Tab:
         if (!textSuppressed())
@@ -278,6 +304,9 @@ void OoxmlWalk::enter(pugi::xml_node node)
         }
         break;
     case Tag::Other:
+        // Backgrounds hold no text; a document may have several bodies, read in order.
+        if (node.parent() == m_root && !(ns == kW && local == "body"))
+            return;
         if (ns == kMc) {
             // Producers write the same drawing twice: the modern form and a fallback. Read the first
             // choice only, so text boxes and pictures are not doubled.
@@ -330,30 +359,29 @@ ReadResult OoxmlWalk::run()
     const pugi::xml_node root = xml.root();
     m_names.declare(root);
 
-    if (m_withPictures) {
-        const std::string_view folder = partFolder(m_mainPart);
-        const std::string_view file = std::string_view(m_mainPart).substr(folder.size());
-        const std::string relsPart = std::string(folder) + "_rels/" + std::string(file) + ".rels";
-        if (m_package.contains(relsPart))
-            if (ReadResult rels = readRelationships(m_package, relsPart, folder, m_relationships); !rels)
-                return rels;
-    }
+    const std::string_view folder = partFolder(m_mainPart);
+    const std::string_view file = std::string_view(m_mainPart).substr(folder.size());
+    const std::string relsPart = std::string(folder) + "_rels/" + std::string(file) + ".rels";
+    Relationships byType;
+    if (m_package.contains(relsPart))
+        if (ReadResult rels = readRelationships(m_package, relsPart, folder, m_relationships, &byType); !rels)
+            return rels;
+    if (ReadResult lists = m_numbering.load(m_package, byType["numbering"], byType["styles"]); !lists)
+        return lists;
 
-    pugi::xml_node body;
-    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+    bool hasBody = false;
+    for (pugi::xml_node child = root.first_child(); child && !hasBody; child = child.next_sibling()) {
         int ns = QualifiedNames::kUnknown;
         std::string_view local;
         classify(child, ns, local);
-        if (ns == kW && local == "body") {
-            body = child;
-            break;
-        }
+        hasBody = ns == kW && local == "body";
     }
-    if (!body)
+    if (!hasBody)
         return ReadResult::failure(
             ReadStatus::Damaged, QStringLiteral("the part \"%1\" has no document body").arg(qs(m_mainPart)));
 
-    return walk(body, Tag::Other, m_builder);
+    m_root = root;
+    return walk(root, Tag::Other, m_builder);
 }
 
 } // namespace
@@ -368,9 +396,10 @@ ReadResult readOoxml(ZipPackage &package, bool withPictures)
     if (!package.contains(kRootRelsPart))
         return ReadResult::failure(ReadStatus::Damaged, QStringLiteral("the package has no \"_rels/.rels\" part"));
     Relationships rootRelationships;
-    std::string mainPart;
-    if (ReadResult rels = readRelationships(package, kRootRelsPart, {}, rootRelationships, &mainPart); !rels)
+    Relationships byType;
+    if (ReadResult rels = readRelationships(package, kRootRelsPart, {}, rootRelationships, &byType); !rels)
         return rels;
+    std::string mainPart = byType["officeDocument"];
     if (mainPart.empty())
         return ReadResult::failure(ReadStatus::Damaged, QStringLiteral("the package names no main document part"));
     if (!package.contains(mainPart))
@@ -385,7 +414,10 @@ ReadResult readOoxml(ZipPackage &package, bool withPictures)
         return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a spreadsheet workbook"));
     if (type.find("presentationml") != std::string::npos)
         return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a presentation"));
-    if (!type.empty() && type.find("wordprocessingml") == std::string::npos)
+    // Documents and templates with macros have types of their own; the macros are never run.
+    const bool macroEnabled = type == "application/vnd.ms-word.document.macroEnabled.main+xml"
+        || type == "application/vnd.ms-word.template.macroEnabledTemplate.main+xml";
+    if (!type.empty() && !macroEnabled && type.find("wordprocessingml") == std::string::npos)
         return ReadResult::failure(
             ReadStatus::Unsupported, QStringLiteral("its main part is of the type \"%1\"").arg(qs(type)));
 
