@@ -2,6 +2,7 @@
 
 #include "servers/word/content/ContentBuilder.h"
 #include "servers/word/content/PictureProbe.h"
+#include "servers/word/odf/OdtLists.h"
 #include "servers/word/package/PackagePaths.h"
 #include "servers/word/package/QualifiedNames.h"
 #include "servers/word/package/XmlPart.h"
@@ -22,6 +23,7 @@ enum Namespace { kOffice, kText, kTable, kDraw, kXlink };
 
 constexpr std::string_view kMimetypePart = "mimetype";
 constexpr std::string_view kContentPart = "content.xml";
+constexpr std::string_view kStylesPart = "styles.xml";
 constexpr std::string_view kManifestPart = "META-INF/manifest.xml";
 constexpr std::string_view kTextMimePrefix = "application/vnd.oasis.opendocument.text";
 
@@ -32,6 +34,9 @@ enum class Tag {
     Other, // read through
     Skip, // not main text
     Paragraph, // text:p, text:h
+    List, // text:list
+    ListItem, // text:list-item
+    ListHeader, // text:list-header
     Space, // text:s
     Tab, // text:tab
     LineBreak, // text:line-break
@@ -49,6 +54,9 @@ Tag tagOf(int ns, std::string_view local)
     static const std::unordered_map<std::string_view, Tag> text {
         { "p", Tag::Paragraph },
         { "h", Tag::Paragraph },
+        { "list", Tag::List },
+        { "list-item", Tag::ListItem },
+        { "list-header", Tag::ListHeader },
         { "s", Tag::Space },
         { "tab", Tag::Tab },
         { "line-break", Tag::LineBreak },
@@ -136,6 +144,7 @@ private:
     bool m_withPictures;
     QualifiedNames m_names;
     ContentBuilder m_builder;
+    OdtLists m_lists;
     std::vector<pugi::xml_node> m_pending; // frames' text read after the anchoring paragraph
     std::vector<int> m_coveredLeft; // per open table: covered cells that are a span's rest
     bool m_afterSpace = true; // white space collapses; none at a paragraph's start
@@ -145,9 +154,18 @@ private:
 void OdtWalk::characters(std::string_view text)
 {
     // Runs of white space in a paragraph stand for one space; text:s and text:tab give real ones.
+    // A soft hyphen (UTF-8 C2 AD) only marks where a word may be hyphenated: it gives nothing.
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xAD') {
+            if (i > start) {
+                m_builder.appendText(text.substr(start, i - start));
+                m_afterSpace = false;
+            }
+            start = ++i + 1;
+            continue;
+        }
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
             continue;
         if (i > start) {
@@ -230,7 +248,15 @@ void OdtWalk::enter(pugi::xml_node node)
         if (!m_builder.inParagraph())
             m_afterSpace = true;
         m_builder.beginParagraph();
+        if (const QString label = m_lists.paragraphLabel(node, local == "h"); !label.isEmpty()) {
+            m_builder.appendText(label.toStdString());
+            m_builder.appendCharacter(U' ');
+            m_afterSpace = true;
+        }
         break;
+    case Tag::List: m_lists.beginList(node); break;
+    case Tag::ListItem:
+    case Tag::ListHeader: m_lists.beginItem(node, tag == Tag::ListHeader); break;
     case Tag::Space: {
         const int count = clampedCount(m_names.attribute(node, kText, "c"));
         for (int i = 0; i < count; ++i)
@@ -326,6 +352,7 @@ void OdtWalk::leave(const Frame &frame)
         if (!m_coveredLeft.empty())
             m_coveredLeft.pop_back();
         break;
+    case Tag::List: m_lists.endList(); break;
     case Tag::Row: m_builder.endRow(); break;
     case Tag::Cell:
         m_builder.endCell();
@@ -341,11 +368,19 @@ void OdtWalk::leave(const Frame &frame)
 
 ReadResult OdtWalk::run()
 {
+    if (m_package.contains(kStylesPart)) {
+        XmlPart styles;
+        if (ReadResult read = readXmlPart(m_package, kStylesPart, styles); !read)
+            return read;
+        m_lists.loadStyles(styles.root());
+    }
     XmlPart xml;
     if (ReadResult read = readXmlPart(m_package, kContentPart, xml, kXmlParseOptions | pugi::parse_ws_pcdata); !read)
         return read;
     const pugi::xml_node root = xml.root();
     m_names.declare(root);
+    m_lists.declareContent(root);
+    m_lists.loadStyles(root);
 
     pugi::xml_node body;
     for (pugi::xml_node child = root.first_child(); child && !body; child = child.next_sibling()) {
