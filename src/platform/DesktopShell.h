@@ -10,6 +10,8 @@ class DesktopShell final : public Shell
 public:
     void openUrl(const QString &url) override;
     void openFolder(const QString &path) override;
+    // Through xdg-open, after asking xdg-mime whether a program is registered for the file's type.
+    bool openFile(const QString &path) override;
 };
 
 } // namespace platform

@@ -14,6 +14,9 @@ public:
     virtual void openUrl(const QString &url) = 0;
     // Opens the folder in the file manager; the outcome is not waited for.
     virtual void openFolder(const QString &path) = 0;
+    // Opens the file with the desktop's program for its type; false when the desktop has no program
+    // registered for it or none could be started.
+    virtual bool openFile(const QString &path) = 0;
 };
 
 // Records what would have been opened; for tests.
@@ -22,9 +25,16 @@ class RecordingShell final : public Shell
 public:
     void openUrl(const QString &url) override { urls.append(url); }
     void openFolder(const QString &path) override { folders.append(path); }
+    bool openFile(const QString &path) override
+    {
+        files.append(path);
+        return hasFileHandler;
+    }
 
     QStringList urls;
     QStringList folders;
+    QStringList files;
+    bool hasFileHandler = true; // what openFile answers
 };
 
 } // namespace platform

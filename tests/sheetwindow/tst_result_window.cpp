@@ -2,6 +2,7 @@
 
 #include "automation/ClassRegistry.h"
 #include "platform/ScriptedPrompts.h"
+#include "platform/Shell.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/sheet/SheetTabStrip.h"
@@ -102,6 +103,7 @@ private slots:
     void saveAs_overLimit_offersCsv_data();
     void saveAs_overLimit_offersCsv();
     void saveAs_failure_toldToUser();
+    void openInApplication_copyKeptUntilWindowCloses();
     void pictures_drawnAtTheirAnchors();
     void visibleServer_windowKeepsInstanceRunningUntilQuit();
 };
@@ -420,6 +422,31 @@ void TestResultWindow::saveAs_failure_toldToUser()
     QCOMPARE(messages.constFirst().icon, Prompts::Icon::Warning);
     QVERIFY(h.workbook.isModified());
     QCOMPARE(h.window->windowTitle(), QStringLiteral("Book1 - Paragrid"));
+}
+
+void TestResultWindow::openInApplication_copyKeptUntilWindowCloses()
+{
+    Harness h;
+    platform::RecordingShell shell;
+    h.window->setShell(&shell);
+    h.workbook.setModified(true);
+    h.window->findChild<QAction *>(QStringLiteral("actionOpenInApplication"))->trigger();
+    QCOMPARE(shell.files.size(), 1);
+    const QString copy = shell.files.constFirst();
+    QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("Book1.xlsx"));
+    QCOMPARE(XlsxPackage(copy).sheetNames(),
+        (QStringList { QStringLiteral("Sheet1"), QStringLiteral("Zweite"), QStringLiteral("Third") }));
+    QVERIFY(h.workbook.isModified()); // a copy for another program is no save
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("Book1 - Paragrid"));
+
+    shell.hasFileHandler = false;
+    QVERIFY(!h.window->openInSpreadsheetApplication());
+    QCOMPARE(QFileInfo(shell.files.at(1)).fileName(), QStringLiteral("Book1 (2).xlsx"));
+    QCOMPARE(h.prompts.messages().size(), 1);
+    QVERIFY(h.prompts.messages().constFirst().text.startsWith(QLatin1String("No program is set up")));
+    QVERIFY(QFileInfo::exists(copy));
+    h.window->closeWithoutSaving();
+    QVERIFY(!QFileInfo::exists(copy));
 }
 
 void TestResultWindow::pictures_drawnAtTheirAnchors()

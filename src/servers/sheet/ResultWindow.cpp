@@ -1,14 +1,17 @@
 #include "servers/sheet/ResultWindow.h"
 
+#include "platform/DesktopShell.h"
 #include "platform/Prompts.h"
 #include "platform/QtPrompts.h"
 #include "servers/sheet/CellJump.h"
 #include "servers/sheet/ContentLine.h"
 #include "servers/sheet/BackgroundSave.h"
 #include "servers/sheet/EditActions.h"
+#include "servers/sheet/FindBar.h"
 #include "servers/sheet/SelectionSummary.h"
 #include "servers/sheet/SheetEditor.h"
 #include "servers/sheet/SheetNames.h"
+#include "servers/sheet/SheetSearch.h"
 #include "servers/sheet/SheetTabStrip.h"
 #include "servers/sheet/SheetTableModel.h"
 #include "servers/sheet/SheetView.h"
@@ -21,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -46,7 +50,9 @@ ResultWindow::ResultWindow(Workbook &workbook, std::shared_ptr<void> keepAlive, 
     , m_keepAlive(std::move(keepAlive))
     , m_onClose(std::move(onClose))
     , m_ownPrompts(std::make_unique<platform::QtPrompts>(this))
+    , m_ownShell(std::make_unique<platform::DesktopShell>())
 {
+    m_shell = m_ownShell.get();
     setObjectName(QStringLiteral("resultWindow"));
     m_prompts = m_ownPrompts.get();
 
@@ -57,9 +63,21 @@ ResultWindow::ResultWindow(Workbook &workbook, std::shared_ptr<void> keepAlive, 
     m_contentLine = new ContentLine(central);
     m_view = new SheetView(central);
     m_tabs = new SheetTabStrip(central);
+    m_findBar = new FindBar(central);
+    m_findBar->hide();
     layout->addWidget(m_contentLine);
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_findBar);
     layout->addWidget(m_tabs);
+    m_search = new SheetSearch(m_workbook, this);
+    connect(m_findBar, &FindBar::findRequested, this, &ResultWindow::find);
+    connect(m_findBar, &FindBar::closed, this, [this] {
+        m_search->cancel();
+        m_view->setFocus();
+    });
+    connect(m_search, &SheetSearch::found, this, &ResultWindow::showFound);
+    connect(m_search, &SheetSearch::notFound, this,
+        [this] { m_findBar->setMessage(QStringLiteral("\"%1\" was not found.").arg(m_findBar->options().text)); });
     setCentralWidget(central);
     connect(m_tabs, &SheetTabStrip::renameRequested, this, &ResultWindow::renameSheet);
     connect(m_tabs, &SheetTabStrip::currentChanged, this, [this](int index) {
@@ -101,12 +119,102 @@ void ResultWindow::buildMenus()
     saveAsAction->setObjectName(QStringLiteral("actionSaveAs"));
     saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(saveAsAction, &QAction::triggered, this, [this] { saveAs(); });
+    QAction *openAction = file->addAction(QStringLiteral("&Open in Spreadsheet Application"));
+    openAction->setObjectName(QStringLiteral("actionOpenInApplication"));
+    connect(openAction, &QAction::triggered, this, [this] { openInSpreadsheetApplication(); });
     file->addSeparator();
     QAction *closeAction = file->addAction(QStringLiteral("&Close"));
     closeAction->setObjectName(QStringLiteral("actionClose"));
     closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    m_editActions->addTo(*menuBar()->addMenu(QStringLiteral("&Edit")));
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    m_editActions->addTo(*edit);
+    edit->addSeparator();
+    const auto add = [this](QMenu *menu, const QString &text, const char *name, const QKeySequence &key, auto slot) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    add(edit, QStringLiteral("&Find..."), "actionFind", QKeySequence::Find, [this] { m_findBar->open(); });
+    add(edit, QStringLiteral("Find &Next"), "actionFindNext", QKeySequence(Qt::Key_F3), [this] { find(false); });
+    add(edit, QStringLiteral("Find Pre&vious"), "actionFindPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F3),
+        [this] { find(true); });
+
+    QMenu *sheet = menuBar()->addMenu(QStringLiteral("&Sheet"));
+    add(sheet, QStringLiteral("&Rename Sheet..."), "actionRenameSheet", QKeySequence(),
+        [this] { m_tabs->editTab(m_tabs->currentIndex()); });
+    add(sheet, QStringLiteral("&Next Sheet"), "actionNextSheet", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+        [this] { m_tabs->setCurrentIndex(m_tabs->currentIndex() + 1); });
+    add(sheet, QStringLiteral("&Previous Sheet"), "actionPreviousSheet", QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+        [this] { m_tabs->setCurrentIndex(m_tabs->currentIndex() - 1); });
+    add(sheet, QStringLiteral("&All Sheets..."), "actionAllSheets", QKeySequence(),
+        [this] { m_tabs->showSheetList(); });
+}
+
+void ResultWindow::setShell(platform::Shell *shell)
+{
+    m_shell = shell ? shell : m_ownShell.get();
+}
+
+void ResultWindow::tell(const QString &text)
+{
+    m_prompts->messageBox(
+        text, Prompts::Buttons::Ok, Prompts::Icon::Warning, QString::fromLatin1(platform::kProgramTitle));
+}
+
+void ResultWindow::find(bool backwards)
+{
+    const SearchOptions options = m_findBar->options();
+    if (options.text.isEmpty()) {
+        m_findBar->open();
+        return;
+    }
+    const QModelIndex current = m_view->currentIndex();
+    m_findBar->setMessage(QStringLiteral("Searching..."));
+    m_search->start(options, m_workbook.activeIndex(), current.isValid() ? current.row() : 0,
+        current.isValid() ? current.column() : -1, backwards);
+}
+
+void ResultWindow::showFound(int sheet, int row, int column)
+{
+    m_findBar->setMessage(QString());
+    selectArea(sheet, CellArea { row, column, row, column });
+}
+
+bool ResultWindow::openInSpreadsheetApplication()
+{
+    if (!m_openedCopies)
+        m_openedCopies = std::make_unique<QTemporaryDir>();
+    if (!m_openedCopies->isValid()) {
+        tell(QStringLiteral("The workbook cannot be opened in another program: no temporary folder could be made "
+                            "(%1).")
+                 .arg(m_openedCopies->errorString()));
+        m_openedCopies.reset();
+        return false;
+    }
+    // A new file each time: the program may still hold the one opened before.
+    QString base = QFileInfo(documentName()).completeBaseName();
+    base.replace(u'/', u'_');
+    if (base.isEmpty())
+        base = QStringLiteral("Book");
+    QString path = m_openedCopies->filePath(base + QStringLiteral(".xlsx"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = m_openedCopies->filePath(QStringLiteral("%1 (%2).xlsx").arg(base).arg(n));
+    const QPointer<ResultWindow> self(this);
+    const SaveResult result = saveInBackground(this, m_workbook, SaveTarget { path, SaveFormat::Xlsx }, -1);
+    if (!self || result.status == SaveStatus::Cancelled)
+        return false;
+    if (!result) {
+        tell(result.detail);
+        return false;
+    }
+    if (!m_shell->openFile(path)) {
+        tell(QStringLiteral("No program is set up on this desktop to open spreadsheet files (.xlsx). Install a "
+                            "spreadsheet program, or use File > Save As and open the file yourself."));
+        return false;
+    }
+    return true;
 }
 
 void ResultWindow::setPrompts(platform::Prompts *prompts)
@@ -442,6 +550,8 @@ void ResultWindow::finishClose()
     delete selection;
     m_view->setSheet(nullptr);
     m_models.clear();
+    m_search->cancel();
+    m_openedCopies.reset(); // the copies opened in another program go with the window
 
     // Either step may end the instance that owns this window; stop touching it if it is gone.
     const QPointer<ResultWindow> self(this);

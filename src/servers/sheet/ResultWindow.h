@@ -11,15 +11,20 @@
 
 class QLabel;
 
+class QTemporaryDir;
+
 namespace platform {
 class Prompts;
 class QtPrompts;
+class Shell;
 } // namespace platform
 
 namespace servers::sheet {
 
 class ContentLine;
 class EditActions;
+class FindBar;
+class SheetSearch;
 class SheetEditor;
 class SheetTabStrip;
 class SheetTableModel;
@@ -29,7 +34,8 @@ class Worksheet;
 struct CellArea;
 
 // The spreadsheet server's visible window over one workbook: the content line, the grid with its
-// pictures, sheet tabs, and File > Save As. It belongs to the server, not to the main window, and outlives it.
+// pictures, sheet tabs, a status bar, the find bar, and the File, Edit and Sheet menus. It belongs to the server, not
+// to the main window, and outlives it.
 class ResultWindow final : public QMainWindow, public WorkbookWindow
 {
     Q_OBJECT
@@ -54,6 +60,8 @@ public:
 
     // Boxes go through `prompts` (not owned; nullptr: the program's own boxes).
     void setPrompts(platform::Prompts *prompts);
+    // The desktop's handlers for opening files (not owned; nullptr: the desktop's own).
+    void setShell(platform::Shell *shell);
     // The save dialog (empty: the program's own file dialog).
     void setSaveDialog(SaveDialog dialog);
 
@@ -61,6 +69,11 @@ public:
     bool saveAs();
     // Renames the sheet at the 0-based index, if the name is allowed; otherwise says why. True when renamed.
     bool renameSheet(int index, const QString &name);
+    // File > Open in Spreadsheet Application: saves a copy as .xlsx in a temporary folder that is kept
+    // until the window closes, and opens it with the desktop's program for such files. True when opened.
+    bool openInSpreadsheetApplication();
+    // Looks for the find bar's text from the current cell on (F3) or back (Shift+F3).
+    void find(bool backwards);
     // Closes without the save question (the server quits with alerts switched off).
     void closeWithoutSaving();
 
@@ -72,6 +85,8 @@ private:
     void showSheet(int index);
     void rememberCurrentCell(const QModelIndex &current);
     void updateContentLine();
+    void showFound(int sheet, int row, int column);
+    void tell(const QString &text);
     void scheduleStatus();
     void updateStatus();
     void writeContentLine(const QString &text);
@@ -97,8 +112,13 @@ private:
     bool m_statusPending = false;
     SheetView *m_view = nullptr;
     std::vector<std::unique_ptr<SheetTableModel>> m_models;
+    FindBar *m_findBar = nullptr;
+    SheetSearch *m_search = nullptr;
     std::unique_ptr<platform::QtPrompts> m_ownPrompts;
     platform::Prompts *m_prompts = nullptr;
+    std::unique_ptr<platform::Shell> m_ownShell;
+    platform::Shell *m_shell = nullptr;
+    std::unique_ptr<QTemporaryDir> m_openedCopies; // the copies opened in another program
     SaveDialog m_saveDialog;
     QString m_savedFileName; // empty until the first save
     bool m_refreshPending = false;
