@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev libuchardet-dev
   fonts-liberation groff-base desktop-file-utils
+  # real glyphs for Chinese, Japanese, Korean, Arabic, Hebrew and other scripts in the result window
+  fonts-noto-cjk fonts-noto-core
   # the CI gates: formatting, static analysis, the fuzz targets (libFuzzer)
   clang-format-14 clang-tidy-14
   clang-14 libclang-rt-14-dev
