@@ -3,7 +3,6 @@
 #include "filelist/FileList.h"
 
 #include <QCursor>
-#include <QTreeWidget>
 
 namespace app {
 
@@ -23,7 +22,7 @@ void DragReorder::itemClicked()
 int DragReorder::draggedPosition() const
 {
     // Rows removed (or the list cleared) invalidate the reference; rows moved around it update it.
-    if (!m_dragged.isValid() || m_dragged.model() != m_list.view()->model())
+    if (!m_dragged.isValid() || m_dragged.model() != m_list.model())
         return 0;
     return m_dragged.row() + 1;
 }
@@ -34,7 +33,7 @@ void DragReorder::rememberRow(int position)
         m_dragged = QPersistentModelIndex();
         return;
     }
-    m_dragged = QPersistentModelIndex(m_list.view()->model()->index(position - 1, 0));
+    m_dragged = QPersistentModelIndex(m_list.model()->index(position - 1, 0));
 }
 
 void DragReorder::pointerMoved(const QPoint &viewportPoint)

@@ -1,6 +1,7 @@
 #include "app/FileListView.h"
 
 #include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -9,7 +10,7 @@
 namespace app {
 
 FileListView::FileListView(QWidget *parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent)
 {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -18,6 +19,46 @@ FileListView::FileListView(QWidget *parent)
     setDragDropMode(QAbstractItemView::DropOnly);
     setDefaultDropAction(Qt::CopyAction);
     setMouseTracking(true);
+    // The heading is a label, not a sort button.
+    header()->setSectionsClickable(false);
+}
+
+FileListView::~FileListView()
+{
+    showList(nullptr);
+}
+
+void FileListView::showList(filelist::FileList *list)
+{
+    if (m_list && m_listModel)
+        m_list->setView(nullptr);
+    m_list = list;
+    m_listModel = list ? list->model() : nullptr;
+    setModel(list ? list->model() : nullptr);
+    if (list) {
+        // The view made a selection of its own with the model; the list's replaces it.
+        QItemSelectionModel *made = selectionModel();
+        setSelectionModel(list->selectionModel());
+        if (made != list->selectionModel())
+            delete made;
+        list->setView(this);
+    }
+}
+
+void FileListView::scrollToRow(int row)
+{
+    scrollTo(model()->index(row, 0));
+}
+
+int FileListView::rowAt(const QPoint &viewportPoint) const
+{
+    const QModelIndex index = indexAt(viewportPoint);
+    return index.isValid() ? index.row() : -1;
+}
+
+void FileListView::focusRows()
+{
+    setFocus();
 }
 
 void FileListView::keyPressEvent(QKeyEvent *event)
@@ -27,12 +68,12 @@ void FileListView::keyPressEvent(QKeyEvent *event)
     if (handled)
         event->accept();
     else
-        QTreeWidget::keyPressEvent(event);
+        QTreeView::keyPressEvent(event);
 }
 
 void FileListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTreeWidget::currentChanged(current, previous);
+    QTreeView::currentChanged(current, previous);
     if (current.isValid() && !m_buttonDown && isVisible())
         scrollTo(current);
 }
@@ -40,13 +81,13 @@ void FileListView::currentChanged(const QModelIndex &current, const QModelIndex 
 void FileListView::mousePressEvent(QMouseEvent *event)
 {
     m_buttonDown = true;
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     m_currentAtPress = currentIndex();
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     // Only the primary button removes a row; the other buttons' double-clicks do nothing here.
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
@@ -54,13 +95,13 @@ void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void FileListView::mouseMoveEvent(QMouseEvent *event)
 {
-    QTreeWidget::mouseMoveEvent(event);
+    QTreeView::mouseMoveEvent(event);
     emit mouseMoved(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 void FileListView::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     m_buttonDown = event->buttons() != Qt::NoButton;
     // A click shows the clicked row whole; after a drag the row stays where the exchanges left it.
     if (!m_buttonDown && currentIndex().isValid() && currentIndex() == m_currentAtPress)

@@ -79,15 +79,19 @@ Form1::Form1(const Form1Dependencies &dependencies, QWidget *parent)
     : QWidget(parent)
     , ListView1(new FileListView(this))
     , m_deps(dependencies)
-    , m_fileList(ListView1)
     , m_pointer(this)
     , m_drag(m_fileList)
 {
+    ListView1->showList(&m_fileList);
     buildControls();
     hookPointerEvents();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The list goes before its view, a child of the window.
+    ListView1->showList(nullptr);
+}
 
 void Form1::buildControls()
 {
@@ -104,7 +108,6 @@ void Form1::buildControls()
                                          "and out of window to reveal full names."));
     ListView1->setRootIsDecorated(false);
     ListView1->setSortingEnabled(false);
-    ListView1->setColumnCount(0);
     ListView1->setHeaderHidden(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -253,8 +256,7 @@ void Form1::Form_Load()
     setWindowTitle(QStringLiteral("Paragrid"));
     setWindowIcon(programIcon(m_deps.programFolder));
 
-    ListView1->setColumnCount(1);
-    ListView1->setHeaderLabels({ QStringLiteral(" Word File(s)") });
+    m_fileList.model()->setTitle(QStringLiteral(" Word File(s)"));
     ListView1->setColumnWidth(0, px(6000));
 
     const struct
@@ -480,8 +482,8 @@ void Form1::hookPointerEvents()
             return false;
         });
     }
-    // itemPressed, not itemClicked: the click of a press must come before the moves that follow it.
-    connect(ListView1, &QTreeWidget::itemPressed, this, &Form1::ListView1_ItemClick);
+    // pressed, not clicked: the click of a press must come before the moves that follow it.
+    connect(ListView1, &QAbstractItemView::pressed, this, &Form1::ListView1_ItemClick);
     // Scrolling happens only in the step of an exchange, never by holding the pointer at an edge.
     ListView1->setAutoScroll(false);
 }
@@ -555,7 +557,7 @@ void Form1::Option7_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
     PointerFeedback::showOver(m_pointer, platform::WindowPointer::Default);
 }
 
-void Form1::ListView1_ItemClick(QTreeWidgetItem *)
+void Form1::ListView1_ItemClick(const QModelIndex &)
 {
     // Read anew at every click; without the file the list keeps the pointer it has.
     const QString dragImage = m_deps.programFolder + QStringLiteral("/drag.ico");

@@ -19,7 +19,6 @@ class QLineEdit;
 
 class QPushButton;
 class QRadioButton;
-class QTreeWidgetItem;
 
 namespace automation {
 class ClassRegistry;
@@ -142,7 +141,7 @@ public slots:
     void Option7_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
 
     // Reordering the list by dragging rows; positions are in the list's viewport coordinates.
-    void ListView1_ItemClick(QTreeWidgetItem *item);
+    void ListView1_ItemClick(const QModelIndex &index);
     void ListView1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
     void ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint position);
     void ListView1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);

@@ -1,55 +1,44 @@
 #include "filelist/FileList.h"
 
-#include <QTreeWidget>
-
 namespace filelist {
 
-FileList::FileList(QTreeWidget *view)
-    : m_view(view)
+FileList::FileList()
+    : m_selection(&m_model)
 { }
 
 void FileList::append(const QString &text)
 {
-    auto *item = new QTreeWidgetItem(QStringList { text });
-    m_view->addTopLevelItem(item);
+    m_model.insertTexts(count(), { text });
 }
 
 void FileList::appendAll(const QStringList &texts)
 {
-    QList<QTreeWidgetItem *> items;
-    items.reserve(texts.size());
-    for (const QString &text : texts)
-        items.append(new QTreeWidgetItem(QStringList { text }));
-    m_view->addTopLevelItems(items);
+    m_model.insertTexts(count(), texts);
 }
 
 int FileList::count() const
 {
-    return m_view->topLevelItemCount();
+    return m_model.rowCount();
 }
 
 QString FileList::text(int row) const
 {
     checkRow(row, count());
-    return m_view->topLevelItem(row - 1)->text(0);
+    return m_model.texts().at(row - 1);
 }
 
 QStringList FileList::texts() const
 {
-    QStringList result;
-    const int rows = count();
-    result.reserve(rows);
-    for (int i = 0; i < rows; ++i)
-        result.append(m_view->topLevelItem(i)->text(0));
-    return result;
+    return m_model.texts();
 }
 
 int FileList::selectedPosition() const
 {
-    const QList<QTreeWidgetItem *> selected = m_view->selectedItems();
+    // The first selected row in the selection's own order, as the list widget reported it.
+    const QModelIndexList selected = m_selection.selectedIndexes();
     if (selected.isEmpty())
         return 0;
-    return m_view->indexOfTopLevelItem(selected.first()) + 1;
+    return selected.first().row() + 1;
 }
 
 QString FileList::selectedText() const
@@ -63,49 +52,48 @@ QString FileList::selectedText() const
 void FileList::insert(int row, const QString &text)
 {
     checkRow(row, count() + 1);
-    m_view->insertTopLevelItem(row - 1, new QTreeWidgetItem(QStringList { text }));
+    m_model.insertTexts(row - 1, { text });
 }
 
 void FileList::remove(int row)
 {
     checkRow(row, count());
-    delete m_view->takeTopLevelItem(row - 1);
+    m_model.removeText(row - 1);
 }
 
 void FileList::setText(int row, const QString &text)
 {
     checkRow(row, count());
-    m_view->topLevelItem(row - 1)->setText(0, text);
+    m_model.setText(row - 1, text);
 }
 
 void FileList::select(int row)
 {
     checkRow(row, count());
-    QTreeWidgetItem *item = m_view->topLevelItem(row - 1);
-    m_view->setCurrentItem(item);
-    item->setSelected(true);
+    m_selection.setCurrentIndex(m_model.index(row - 1), QItemSelectionModel::ClearAndSelect);
 }
 
 void FileList::scrollIntoView(int row)
 {
     checkRow(row, count());
-    m_view->scrollToItem(m_view->topLevelItem(row - 1));
+    if (m_view)
+        m_view->scrollToRow(row - 1);
 }
 
 int FileList::rowAt(const QPoint &viewportPoint) const
 {
-    QTreeWidgetItem *item = m_view->itemAt(viewportPoint);
-    return item ? m_view->indexOfTopLevelItem(item) + 1 : 0;
+    return m_view ? m_view->rowAt(viewportPoint) + 1 : 0;
 }
 
 void FileList::clear()
 {
-    m_view->clear();
+    m_model.clear();
 }
 
 void FileList::focus()
 {
-    m_view->setFocus();
+    if (m_view)
+        m_view->focusRows();
 }
 
 void FileList::checkRow(int row, int last) const

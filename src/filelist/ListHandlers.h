@@ -16,7 +16,7 @@ void removeSelectedRow(FileList &list);
 // The list's key handler for a Qt key code: Delete removes the selected row whatever the modifiers;
 // returns true when the key was handled here, false when the list's own handling should have it.
 //
-//     if (!filelist::handleKeyDown(m_fileList, event->key())) QTreeWidget::keyPressEvent(event);
+//     if (!filelist::handleKeyDown(m_fileList, event->key())) QTreeView::keyPressEvent(event);
 bool handleKeyDown(FileList &list, int key);
 
 // "Clear List": removes every row, without a question. A failure shows the error box of

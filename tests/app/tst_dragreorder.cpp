@@ -1,8 +1,8 @@
 #include "app/DragReorder.h"
+#include "app/FileListView.h"
 #include "filelist/FileList.h"
 
 #include <QHeaderView>
-#include <QTreeWidget>
 #include <QtTest/QTest>
 
 using namespace app;
@@ -32,10 +32,9 @@ private:
     struct Fixture
     {
         Fixture()
-            : list(&view)
-            , drag(list, [this] { return screen; })
+            : drag(list, [this] { return screen; })
         {
-            view.setColumnCount(1);
+            view.showList(&list);
             view.setRootIsDecorated(false);
             view.setSelectionMode(QAbstractItemView::SingleSelection);
             // As on the main window: only the exchanges scroll the list.
@@ -49,7 +48,7 @@ private:
                 return QPoint(10, view.viewport()->height() - 2);
             if (where == QLatin1String("heading"))
                 return QPoint(10, -view.header()->height() / 2);
-            return view.visualItemRect(view.topLevelItem(where.toInt() - 1)).center();
+            return view.visualRect(view.model()->index(where.toInt() - 1, 0)).center();
         }
         void run(const QString &script)
         {
@@ -79,7 +78,7 @@ private:
             }
         }
 
-        QTreeWidget view;
+        FileListView view;
         filelist::FileList list;
         QPoint screen { 0, 330 }; // between the scroll thresholds
         DragReorder drag;
@@ -168,12 +167,12 @@ private slots:
         for (int i = 1; i <= 40; ++i)
             many << QStringLiteral("/docs/%1.docx").arg(i);
         fixture.list.appendAll(many);
-        fixture.view.scrollToItem(fixture.view.topLevelItem(10), QAbstractItemView::PositionAtTop);
+        fixture.view.scrollTo(fixture.view.model()->index(10, 0), QAbstractItemView::PositionAtTop);
         const auto topRow = [&] { return fixture.list.rowAt(QPoint(5, 2)); };
         // The last row shown in full.
         const auto bottomRow = [&] {
             int row = topRow();
-            while (fixture.view.visualItemRect(fixture.view.topLevelItem(row)).bottom()
+            while (fixture.view.visualRect(fixture.view.model()->index(row, 0)).bottom()
                 < fixture.view.viewport()->height())
                 ++row;
             return row;
@@ -191,7 +190,7 @@ private slots:
 
         // Holding the pointer still over the same row scrolls nothing more.
         const int afterExchange = topRow();
-        fixture.drag.pointerMoved(fixture.view.visualItemRect(fixture.view.topLevelItem(edge - 1)).center());
+        fixture.drag.pointerMoved(fixture.view.visualRect(fixture.view.model()->index(edge - 1, 0)).center());
         QCOMPARE(topRow(), afterExchange);
     }
 };

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QHash>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 using namespace app;
@@ -44,7 +44,7 @@ private:
                 return QPoint(20, rows()->height() - 3);
             if (where == QLatin1String("heading"))
                 return QPoint(20, -form->ListView1->header()->height() / 2);
-            return form->ListView1->visualItemRect(form->ListView1->topLevelItem(where.toInt() - 1)).center();
+            return form->ListView1->visualRect(form->ListView1->model()->index(where.toInt() - 1, 0)).center();
         }
         // "press k|empty", "move k|empty|heading", "release", "click k" (press and release).
         void run(const QString &script, Qt::MouseButton button)
@@ -177,7 +177,7 @@ private slots:
         rows << QStringLiteral("zeta.doc");
         start.form->fileList().appendAll(rows);
         start.form->fileList().select(1);
-        QTreeWidget *list = start.form->ListView1;
+        QTreeView *list = start.form->ListView1;
         const QStringList steps = keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < steps.size(); ++i) {
             if (steps.at(i) == QLatin1String("type")) {
@@ -190,14 +190,14 @@ private slots:
         }
         if (current > 0)
             QCOMPARE(start.form->fileList().selectedPosition(), current);
-        const QRect row = list->visualItemRect(list->currentItem());
+        const QRect row = list->visualRect(list->currentIndex());
         QVERIFY2(start.rows()->rect().contains(row),
             qPrintable(QStringLiteral("row %1 at y %2 of %3")
                            .arg(list->currentIndex().row() + 1)
                            .arg(row.y())
                            .arg(start.rows()->height())));
         // Delete removes the row the user sees selected.
-        const QString shown = list->currentItem()->text(0);
+        const QString shown = list->currentIndex().data().toString();
         QTest::keyClick(list, Qt::Key_Delete);
         QVERIFY(!start.form->fileList().texts().contains(shown));
     }
@@ -206,11 +206,12 @@ private slots:
     {
         Start start({});
         start.form->fileList().appendAll(paths("abcdefghijklmnopqrst"));
-        QTreeWidget *list = start.form->ListView1;
-        const auto lastVisible = [&] { return list->itemAt(20, start.rows()->height() - 2); };
-        QTreeWidgetItem *partly = lastVisible();
-        QVERIFY(list->visualItemRect(partly).bottom() >= start.rows()->height());
-        const int partlyRow = list->indexOfTopLevelItem(partly) + 1;
+        QTreeView *list = start.form->ListView1;
+        const auto lastVisible
+            = [&] { return QPersistentModelIndex(list->indexAt(QPoint(20, start.rows()->height() - 2))); };
+        const QPersistentModelIndex partly = lastVisible();
+        QVERIFY(list->visualRect(partly).bottom() >= start.rows()->height());
+        const int partlyRow = partly.row() + 1;
 
         // Dragging row 2 onto it exchanges without scrolling (the pointer is between the edges).
         start.run(QStringLiteral("press 2; move %1; release").arg(partlyRow), Qt::LeftButton);
@@ -218,7 +219,7 @@ private slots:
         QCOMPARE(list->verticalScrollBar()->value(), 0);
 
         start.run(QStringLiteral("click %1").arg(partlyRow), Qt::LeftButton);
-        QVERIFY(start.rows()->rect().contains(list->visualItemRect(partly)));
+        QVERIFY(start.rows()->rect().contains(list->visualRect(partly)));
     }
 
     void doubleClick_onlyThePrimaryButtonRemoves_data()

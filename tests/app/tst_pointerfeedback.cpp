@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 using namespace app;
@@ -166,7 +166,7 @@ private slots:
         Form1 &form = *start.form;
         QWidget *rows = form.ListView1->viewport();
         form.fileList().appendAll({ QStringLiteral("/a.doc"), QStringLiteral("/b.doc") });
-        const QPoint onRow = form.ListView1->visualItemRect(form.ListView1->topLevelItem(0)).center();
+        const QPoint onRow = form.ListView1->visualRect(form.ListView1->model()->index(0, 0)).center();
         // The drag image is the list's own pointer from the press; a hand in force hides it.
         hover(form, QStringLiteral("PushButton1"));
         form.pointer().setCode(WindowPointer::Custom);

@@ -222,8 +222,8 @@ private slots:
         QCOMPARE(form.Text1->parentWidget(), form.Frame1);
         QCOMPARE(form.Option7->parentWidget(), form.Frame1);
         QCOMPARE(form.Option8->parentWidget(), form.Frame2);
-        QCOMPARE(form.ListView1->columnCount(), 1);
-        QCOMPARE(form.ListView1->headerItem()->text(0), QStringLiteral(" Word File(s)"));
+        QCOMPARE(form.ListView1->model()->columnCount(), 1);
+        QCOMPARE(form.ListView1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral(" Word File(s)"));
         QCOMPARE(form.ListView1->columnWidth(0), 400);
         QVERIFY(form.ListView1->toolTip().startsWith(QLatin1String("Drag and drop files here.")));
         QCOMPARE(form.PushButton3->text(), QStringLiteral("Move Up"));

@@ -1,12 +1,9 @@
-#include "app/FileListView.h"
 #include "filelist/FileList.h"
 #include "filelist/ListHandlers.h"
 #include "platform/ScriptedPrompts.h"
 
-#include <QLineEdit>
+#include <QAbstractItemModelTester>
 #include <QTest>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -22,6 +19,18 @@ QStringList rows(int count)
     return result;
 }
 
+// Stands in for the widget: records what the list asks of it.
+class RecordingView final : public filelist::RowView
+{
+public:
+    void scrollToRow(int row) override { scrolledTo.append(row); }
+    int rowAt(const QPoint &point) const override { return point.y(); }
+    void focusRows() override { focused = true; }
+
+    QList<int> scrolledTo;
+    bool focused = false;
+};
+
 } // namespace
 
 class ListHandlersTest final : public QObject
@@ -29,58 +38,39 @@ class ListHandlersTest final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanupTestCase();
+    void cleanup();
 
     void removeSelected_data();
     void removeSelected();
     void deleteKey_data();
     void deleteKey();
-    void keyOnListWidget_data();
-    void keyOnListWidget();
     void clearList_emptiesWithoutQuestion();
 
     void move_data();
     void move();
     void moveUpThreeTimes_keepsDocumentSelectedAndVisible();
-    void moveInLongList_scrollsMovedRowIntoView();
+    void withoutView_scrollAndFocusDoNothing();
 
 private:
-    // The widget as the main window sets it up: one column, one selected row at most.
-    std::unique_ptr<QWidget> m_window;
-    QTreeWidget *m_view = nullptr;
-    QLineEdit *m_other = nullptr;
     std::unique_ptr<FileList> m_list;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    RecordingView m_view;
 };
-
-void ListHandlersTest::initTestCase()
-{
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
-    m_view = new QTreeWidget;
-    m_other = new QLineEdit;
-    layout->addWidget(m_view);
-    layout->addWidget(m_other);
-    m_view->setColumnCount(1);
-    m_view->setRootIsDecorated(false);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_window->resize(300, 160);
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_list = std::make_unique<FileList>(m_view);
-}
 
 void ListHandlersTest::init()
 {
-    m_list->clear();
+    m_list = std::make_unique<FileList>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_view = RecordingView();
+    m_list->setView(&m_view);
 }
 
-void ListHandlersTest::cleanupTestCase()
+void ListHandlersTest::cleanup()
 {
+    m_tester.reset();
     m_list.reset();
-    m_window.reset();
 }
 
 void ListHandlersTest::removeSelected_data()
@@ -136,40 +126,6 @@ void ListHandlersTest::deleteKey()
     QCOMPARE(m_list->texts(), after);
 }
 
-void ListHandlersTest::keyOnListWidget_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::addColumn<int>("rowsLeft");
-
-    QTest::newRow("Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers() << 2;
-    QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 2;
-    QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ControlModifier) << 2;
-    QTest::newRow("Ctrl+Alt+Delete") << int(Qt::Key_Delete)
-                                     << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << 2;
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << 3;
-}
-
-void ListHandlersTest::keyOnListWidget()
-{
-    QFETCH(int, key);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
-    QFETCH(int, rowsLeft);
-    // The main window's list widget, wired the way the window wires its key handler.
-    app::FileListView view;
-    FileList list(&view);
-    connect(&view, &app::FileListView::keyDown, &view,
-        [&](int pressed, Qt::KeyboardModifiers, bool *handled) { *handled = filelist::handleKeyDown(list, pressed); });
-    list.appendAll(rows(3));
-    list.select(2);
-
-    QTest::keyClick(&view, Qt::Key(key), modifiers);
-
-    QCOMPARE(list.count(), rowsLeft);
-    if (rowsLeft == 2)
-        QCOMPARE(list.texts(), (QStringList { "/docs/1.doc", "/docs/3.doc" }));
-}
-
 void ListHandlersTest::clearList_emptiesWithoutQuestion()
 {
     platform::ScriptedPrompts prompts;
@@ -215,7 +171,6 @@ void ListHandlersTest::move()
     QFETCH(int, selected);
     QFETCH(QStringList, after);
     QFETCH(int, selectedAfter);
-    m_other->setFocus();
     m_list->appendAll(before);
     if (selected)
         m_list->select(selected);
@@ -224,9 +179,11 @@ void ListHandlersTest::move()
 
     QCOMPARE(m_list->texts(), after);
     QCOMPARE(m_list->selectedPosition(), selectedAfter);
-    QCOMPARE(m_view->selectedItems().size(), selectedAfter ? 1 : 0);
+    QCOMPARE(m_list->selectionModel()->selectedIndexes().size(), selectedAfter ? 1 : 0);
+    if (after != before)
+        QCOMPARE(m_view.scrolledTo, QList<int> { selectedAfter - 1 });
     // Every way through ends with the list focused, so the next press moves the same row.
-    QVERIFY(m_view->hasFocus());
+    QVERIFY(m_view.focused);
 }
 
 void ListHandlersTest::moveUpThreeTimes_keepsDocumentSelectedAndVisible()
@@ -241,18 +198,17 @@ void ListHandlersTest::moveUpThreeTimes_keepsDocumentSelectedAndVisible()
     QCOMPARE(m_list->selectedPosition(), 2);
 }
 
-void ListHandlersTest::moveInLongList_scrollsMovedRowIntoView()
+void ListHandlersTest::withoutView_scrollAndFocusDoNothing()
 {
-    m_list->appendAll(rows(60));
-    m_list->select(30);
-    m_view->scrollToTop();
-    QVERIFY(!m_view->viewport()->rect().intersects(m_view->visualItemRect(m_view->topLevelItem(29))));
-
+    m_list->setView(nullptr);
+    m_list->appendAll(rows(3));
+    m_list->select(2);
     filelist::moveSelectedDown(*m_list);
-
-    QCOMPARE(m_list->selectedPosition(), 31);
-    QVERIFY(m_view->viewport()->rect().contains(m_view->visualItemRect(m_view->topLevelItem(30))));
+    QCOMPARE(m_list->selectedText(), QStringLiteral("/docs/2.doc"));
+    QCOMPARE(m_list->rowAt(QPoint(0, 1)), 0);
+    QVERIFY(m_view.scrolledTo.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(filelist::ListError, m_list->scrollIntoView(4));
 }
 
-QTEST_MAIN(ListHandlersTest)
+QTEST_GUILESS_MAIN(ListHandlersTest)
 #include "tst_listhandlers.moc"

@@ -1,5 +1,4 @@
 #include "MakeTree.h"
-#include "app/FileListView.h"
 #include "filelist/FileList.h"
 #include "gathering/CommonDialog1.h"
 #include "gathering/GatheringHandlers.h"
@@ -10,9 +9,7 @@
 #include "platform/WindowPointer.h"
 
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -75,23 +72,16 @@ private slots:
     void samples();
 
 private:
-    std::unique_ptr<app::FileListView> m_view;
     std::unique_ptr<filelist::FileList> m_list;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
     platform::CountingEventPump m_pump;
 };
 
 void GatheringHandlersTest::initTestCase()
 {
-    m_view = std::make_unique<app::FileListView>();
-    m_view->setColumnCount(1);
-    m_list = std::make_unique<filelist::FileList>(m_view.get());
-    // Wired the way the main window wires its drop handlers.
-    m_view->acceptsDrop = [](const QMimeData *data) { return gathering::acceptsDrop(data); };
-    connect(m_view.get(), &app::FileListView::filesDropped, this,
-        [this](const QMimeData *data) { gathering::dropFiles(*m_list, data, m_pump); });
-    m_view->resize(300, 200);
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_list = std::make_unique<filelist::FileList>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 void GatheringHandlersTest::init()
@@ -101,8 +91,8 @@ void GatheringHandlersTest::init()
 
 void GatheringHandlersTest::cleanupTestCase()
 {
+    m_tester.reset();
     m_list.reset();
-    m_view.reset();
 }
 
 void GatheringHandlersTest::addWordFiles_data()
@@ -279,18 +269,8 @@ void GatheringHandlersTest::drop()
         urls.append(QUrl::fromLocalFile(dir.path() + path));
     data.setUrls(urls);
 
-    // A real drop: enter, move, drop, each accepted, sent to the viewport.
-    QWidget *viewport = m_view->viewport();
-    const QPoint at(20, 20);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    QVERIFY(enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    QVERIFY(move.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-    QVERIFY(drop.isAccepted());
+    QVERIFY(gathering::acceptsDrop(&data));
+    gathering::dropFiles(*m_list, &data, m_pump);
 
     QCOMPARE(relative(dir.path(), m_list->texts()), rows);
 }
@@ -309,10 +289,8 @@ void GatheringHandlersTest::drop_nonUtf8Names_keepTheirBytes()
     data.setUrls({ QUrl::fromEncoded("file://" + file.toPercentEncoding("/")),
         QUrl::fromEncoded("file://" + folder.toPercentEncoding("/")) });
 
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_view->viewport(), &enter);
-    QDropEvent drop(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_view->viewport(), &drop);
+    QVERIFY(gathering::acceptsDrop(&data));
+    gathering::dropFiles(*m_list, &data, m_pump);
 
     QByteArrayList rows;
     for (const QString &row : m_list->texts())
@@ -340,16 +318,6 @@ void GatheringHandlersTest::dropNonFileData_isRefused()
     QMimeData data;
     data.setData(format, payload);
     QVERIFY(!gathering::acceptsDrop(&data));
-
-    const QPoint at(20, 20);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_view->viewport(), &enter);
-    QVERIFY(!enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_view->viewport(), &move);
-    QVERIFY(!move.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_view->viewport(), &drop);
     gathering::dropFiles(*m_list, &data, m_pump);
     QCOMPARE(m_list->count(), 0);
 }
@@ -395,5 +363,5 @@ void GatheringHandlersTest::samples()
     QVERIFY(shell.urls.isEmpty());
 }
 
-QTEST_MAIN(GatheringHandlersTest)
+QTEST_GUILESS_MAIN(GatheringHandlersTest)
 #include "tst_gatheringhandlers.moc"
