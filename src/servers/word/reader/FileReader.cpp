@@ -1,12 +1,14 @@
 #include "servers/word/reader/FileReader.h"
 
+#include "platform/FileNames.h"
+#include "servers/word/cfb/CfbFile.h"
+#include "servers/word/crypto/EncryptedPackage.h"
+#include "servers/word/doc/WordBinaryReader.h"
 #include "servers/word/odf/OdtReader.h"
 #include "servers/word/ooxml/OoxmlReader.h"
+#include "servers/word/package/ZipPackage.h"
 #include "servers/word/rtf/RtfReader.h"
 #include "servers/word/text/TextFileReader.h"
-#include "servers/word/doc/WordBinaryReader.h"
-#include "servers/word/package/ZipPackage.h"
-#include "platform/FileNames.h"
 
 #include <cerrno>
 #include <cstring>
@@ -84,6 +86,28 @@ ReadResult readZip(const QByteArray &file, ReadOptions options)
     return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a zip archive, not a document"));
 }
 
+// A compound file holds a Word document, or an encrypted OOXML package: decrypted with the
+// read-only password where that opens it, and read as the package it holds.
+ReadResult readCompound(const QByteArray &file, ReadOptions options)
+{
+    CfbError error;
+    const auto compound = CfbFile::open(file, error);
+    const QString infoName = QStringLiteral("EncryptionInfo");
+    const QString packageName = QStringLiteral("EncryptedPackage");
+    if (!compound || !compound->hasStream(infoName) || !compound->hasStream(packageName))
+        return readWordBinary(file);
+    const auto info = compound->readStream(infoName, error);
+    const auto encrypted = info ? compound->readStream(packageName, error) : std::nullopt;
+    if (!encrypted)
+        return ReadResult::failure(error.status, error.detail);
+    QByteArray package;
+    if (ReadResult decrypted = decryptPackage(*info, *encrypted, package); !decrypted)
+        return decrypted;
+    if (sniffFormat(package) != DocumentFormat::Zip)
+        return ReadResult::failure(ReadStatus::Damaged, QStringLiteral("its decrypted package is not a zip archive"));
+    return readZip(package, options);
+}
+
 bool hasPrefix(const QByteArray &file, const char *prefix, qsizetype size)
 {
     return file.size() >= size && std::memcmp(file.constData(), prefix, static_cast<size_t>(size)) == 0;
@@ -108,7 +132,7 @@ ReadResult readDocumentBytes(const QByteArray &file, ReadOptions options)
     case DocumentFormat::Zip:
     case DocumentFormat::Ooxml:
     case DocumentFormat::Odf: return readZip(file, options);
-    case DocumentFormat::Compound: return readWordBinary(file);
+    case DocumentFormat::Compound: return readCompound(file, options);
     case DocumentFormat::Rtf: return readRtf(file);
     case DocumentFormat::Text: break;
     }
