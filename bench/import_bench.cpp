@@ -12,12 +12,12 @@
 #include "import/ImportRun.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "platform/ScriptedPrompts.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetApplication.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/sheet/Workbook.h"
 #include "servers/word/WordServer.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDir>

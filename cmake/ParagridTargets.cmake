@@ -49,7 +49,7 @@ function(paragrid_test name)
     add_custom_target(paragrid_all_tests)
   endif()
   add_dependencies(paragrid_all_tests ${name})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test test_support ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE PARAGRID_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
                                              PARAGRID_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")

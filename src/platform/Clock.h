@@ -23,15 +23,4 @@ public:
     qint64 steadyMilliseconds() const override;
 };
 
-// A clock that tests set by hand.
-class FakeClock final : public Clock
-{
-public:
-    double secondsSinceMidnight() const override { return seconds; }
-    qint64 steadyMilliseconds() const override { return milliseconds; }
-
-    double seconds = 0.0;
-    qint64 milliseconds = 0;
-};
-
 } // namespace platform

@@ -17,21 +17,6 @@ public:
     virtual void setCode(int code) = 0;
 };
 
-// Remembers every setting; for tests.
-class RecordingPointer final : public WindowPointer
-{
-public:
-    int code() const override { return current; }
-    void setCode(int code) override
-    {
-        current = code;
-        history.append(code);
-    }
-
-    int current = Default;
-    QList<int> history;
-};
-
 // Sets the hourglass for its lifetime and the default pointer when it ends, on every way out.
 class HourglassScope final
 {

@@ -5,8 +5,11 @@
 #include "automation/ClassRegistry.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/Shell.h"
+#include "support/FakeClock.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompts.h"
+#include "support/ScriptedRandom.h"
 
 #include <QDir>
 #include <QFile>

@@ -19,6 +19,8 @@
 #include "platform/WindowPointer.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/word/WordServer.h"
+#include "support/FakeClock.h"
+#include "support/ScriptedRandom.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "filelist/FileList.h"
 #include "filelist/ListHandlers.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

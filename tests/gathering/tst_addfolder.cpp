@@ -3,7 +3,7 @@
 #include "gathering/WildcardPattern.h"
 #include "platform/EventPump.h"
 #include "platform/FileNames.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,11 @@
 #include "gathering/GatheringHandlers.h"
 #include "platform/EventPump.h"
 #include "platform/FileNames.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/Shell.h"
 #include "platform/WindowPointer.h"
+#include "support/RecordingPointer.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QAbstractItemModelTester>

@@ -6,7 +6,6 @@
 #include "automation/Object.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/Shell.h"
 #include "servers/sheet/SheetApplication.h"
 #include "servers/sheet/ResultWindow.h"
@@ -14,6 +13,10 @@
 #include "servers/word/content/ContentText.h"
 #include "servers/word/reader/FileReader.h"
 #include "servers/word/WordServer.h"
+#include "support/FakeClock.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompts.h"
+#include "support/ScriptedRandom.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,6 +3,7 @@
 // documents around it arrive whole.
 
 #include "hostile/ImportFixture.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

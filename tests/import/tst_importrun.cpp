@@ -6,9 +6,12 @@
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "platform/Random.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/StatementGuard.h"
 #include "platform/WindowPointer.h"
+#include "support/FakeClock.h"
+#include "support/RecordingPointer.h"
+#include "support/ScriptedPrompts.h"
+#include "support/ScriptedRandom.h"
 
 #include <QDir>
 #include <QTemporaryDir>

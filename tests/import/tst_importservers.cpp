@@ -5,13 +5,16 @@
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "platform/Random.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/WindowPointer.h"
 #include "servers/sheet/SheetApplication.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/sheet/Workbook.h"
 #include "servers/word/WordServer.h"
+#include "support/FakeClock.h"
+#include "support/RecordingPointer.h"
+#include "support/ScriptedPrompts.h"
+#include "support/ScriptedRandom.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -9,7 +9,9 @@
 #include "import/Staging.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/FakeClock.h"
+#include "support/ScriptedPrompts.h"
+#include "support/ScriptedRandom.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "automation/AutomationError.h"
 #include "platform/EventPump.h"
-#include "platform/ScriptedPrompts.h"
 #include "platform/StatementGuard.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QtTest/QTest>
 

@@ -1,13 +1,13 @@
 #include "XlsxPackage.h"
 
 #include "automation/ClassRegistry.h"
-#include "platform/ScriptedPrompts.h"
-#include "platform/Shell.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/sheet/SheetTabStrip.h"
 #include "servers/sheet/SheetView.h"
 #include "servers/sheet/Workbook.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>

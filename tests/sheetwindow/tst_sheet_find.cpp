@@ -1,8 +1,8 @@
-#include "platform/ScriptedPrompts.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetSearch.h"
 #include "servers/sheet/SheetView.h"
 #include "servers/sheet/Workbook.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>
