@@ -83,12 +83,17 @@ void WordBinaryContentBuilder::endRow()
     pushRow(std::move(cells), m_tables);
 }
 
-bool WordBinaryContentBuilder::appendRows(platform::Content rows)
+void WordBinaryContentBuilder::closeOpen()
 {
     if (rowOpen() || !m_cellParagraphs.isEmpty())
         endRow();
     if (!m_paragraph.isEmpty() || !m_pictures.isEmpty())
         endParagraph(false);
+}
+
+bool WordBinaryContentBuilder::appendRows(platform::Content rows)
+{
+    closeOpen();
     int tables = 0;
     for (platform::ContentRow &row : rows.rows) {
         for (const QString &cell : std::as_const(row.cells)) {
@@ -110,10 +115,7 @@ bool WordBinaryContentBuilder::appendRows(platform::Content rows)
 
 platform::Content WordBinaryContentBuilder::finish()
 {
-    if (rowOpen() || !m_cellParagraphs.isEmpty())
-        endRow();
-    if (!m_paragraph.isEmpty() || !m_pictures.isEmpty())
-        endParagraph(false);
+    closeOpen();
     platform::Content content = std::move(m_content);
     m_content = {};
     return content;

@@ -44,6 +44,8 @@ public:
 
 private:
     void pushRow(QStringList cells, int table);
+    // Ends an unfinished table row and a paragraph that holds anything.
+    void closeOpen();
 
     platform::Content m_content;
     QString m_paragraph;
