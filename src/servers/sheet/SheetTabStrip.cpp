@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace servers::sheet {
 
@@ -253,10 +254,10 @@ void SheetTabStrip::editTab(int index)
 void SheetTabStrip::closeEditor()
 {
     m_editing = -1;
-    if (m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
-        m_editor = nullptr;
+    // Hiding the editor moves the focus away, and that focus-out comes back here: forget the editor first.
+    if (QLineEdit *editor = std::exchange(m_editor, nullptr)) {
+        editor->hide();
+        editor->deleteLater();
     }
 }
 
