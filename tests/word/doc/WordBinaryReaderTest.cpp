@@ -16,6 +16,7 @@ private slots:
     void readFixture_givesRangeText_data();
     void readFixture_givesRangeText();
     void readCommon_numbersTableRows();
+    void readTextBoxWithoutAnchor_givesItsTextAtTheEnd();
     void readPicture_attachesPngToItsRow();
     void formatNumber_givesLabelText_data();
     void formatNumber_givesLabelText();
@@ -69,6 +70,16 @@ void WordBinaryReaderTest::readFixture_givesRangeText_data()
         << "1. Alpha\r1.1 Beta\r1.2 Gamma\r2. Delta\r2.1 Epsilon\r1. Zeta\r2. Eta\rTheta\rIota\r1.1 Lambda\r"
            "2. Mu\rKappa\r";
     QTest::newRow("Word 6, code page from the language") << "doc_word6_lid.doc" << QString::fromUtf8("Текст\r");
+    // Each box after the paragraph that anchors it, a box anchored in a cell after its row, the
+    // paragraph mark closing each box's story giving no row.
+    QTest::newRow("text boxes") << "doc_textbox.doc"
+                                << "Before the boxes\rAnchor one \rBox one\rAnchor two  tail\rBox two\rsecond line\r"
+                                   "Cell A \tCell B\rBox in cell\rAfter\r";
+    QTest::newRow("tracked changes: insertions kept, deletions left out")
+        << "doc_revision.doc"
+        << "Kept start added words kept end.\rWhole line kept.\r";
+    QTest::newRow("Word 6 deletions, one over a paragraph mark that stays") << "doc_word6_revision.doc"
+                                                                            << "Kept end\rNext\rLast\r";
 }
 
 void WordBinaryReaderTest::readFixture_givesRangeText()
@@ -88,6 +99,25 @@ void WordBinaryReaderTest::readCommon_numbersTableRows()
     for (const auto &row : result.content.rows)
         tables << row.table;
     QCOMPARE(tables, (QList<int> { 0, 0, 1, 1, 0 }));
+}
+
+void WordBinaryReaderTest::readTextBoxWithoutAnchor_givesItsTextAtTheEnd()
+{
+    // Give the three shapes ids that no box names: the boxes' text must still come, once, last.
+    QByteArray bytes = fixture(QStringLiteral("doc_textbox.doc"));
+    const QByteArray anchors = QByteArray::fromHex("110000001e0000003000000074000000");
+    const qsizetype at = bytes.indexOf(anchors);
+    QVERIFY(at > 0);
+    for (int shape = 0; shape < 3; ++shape) {
+        const qsizetype spid = at + anchors.size() + 26 * shape;
+        QCOMPARE(bytes.mid(spid + 1, 3), QByteArray::fromHex("040000"));
+        bytes[spid + 1] = 0x70;
+    }
+    const ReadResult result = readWordBinary(bytes);
+    QVERIFY2(result, qPrintable(result.detail));
+    QCOMPARE(visible(rangeText(result.content)),
+        visible("Before the boxes\rAnchor one \rAnchor two  tail\rCell A \tCell B\rAfter\rBox one\rBox two\r"
+                "second line\rBox in cell\r"));
 }
 
 void WordBinaryReaderTest::readPicture_attachesPngToItsRow()
@@ -209,6 +239,7 @@ void WordBinaryReaderTest::readMutatedBytes_neverCrashes_data()
     QTest::newRow("Word 95 fast-saved") << "doc_word95_fastsaved.doc";
     QTest::newRow("lists") << "doc_lists.doc";
     QTest::newRow("byte-built lists") << "doc_list_override.doc";
+    QTest::newRow("text boxes") << "doc_textbox.doc";
 }
 
 void WordBinaryReaderTest::readMutatedBytes_neverCrashes()

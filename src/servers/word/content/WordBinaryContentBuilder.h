@@ -34,6 +34,8 @@ public:
     bool rowOpen() const { return !m_cells.isEmpty(); }
 
     bool limitHit() const { return m_limitHit; }
+    // Takes the text as past the limit (text read elsewhere for this document passed it).
+    void stopAtLimit() { m_limitHit = true; }
 
     // Ends what is open and appends rows built elsewhere (a text box's); their tables keep apart
     // from this builder's. False once the text limit is passed.

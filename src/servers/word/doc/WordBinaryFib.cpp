@@ -1,5 +1,7 @@
 #include "servers/word/doc/WordBinaryFib.h"
 
+#include <limits>
+
 namespace servers::word {
 
 namespace {
@@ -19,9 +21,12 @@ constexpr int kPlcfBteChpx = 12;
 constexpr int kPlcfBtePapx = 13;
 constexpr int kSttbfFfn = 15;
 constexpr int kClx = 33;
+constexpr int kPlcSpaMom = 40;
+constexpr int kPlcfTxbxTxt = 56;
 constexpr int kPlfLst = 73;
 constexpr int kPlfLfo = 74;
-constexpr int kCcpTextIndex = 3; // in FibRgLw97
+constexpr int kCcpTextIndex = 3; // in FibRgLw97, followed by the counts of the other stories
+constexpr int kCcpTxbxIndex = 9; // after footnotes, headers, macros, comments and endnotes
 // The Word 6/95 block: fcMin at 0x18, ccpText at 0x34, then the (fc, lcb) pairs from 0x58.
 constexpr qint64 kWord6FcMin = 0x18;
 constexpr qint64 kWord6CcpText = 0x34;
@@ -119,10 +124,22 @@ std::optional<WordBinaryFib> WordBinaryFib::parse(ByteSpan stream, CfbError &err
         return std::nullopt;
     }
     fib.ccpText = stream.u32(rgLw + 4 * kCcpTextIndex);
+    // The stories follow each other in one character space ([MS-DOC] 2.4.1); a sum that overflows
+    // leaves the text boxes out.
+    quint64 storyStart = 0;
+    for (int index = kCcpTextIndex; index < kCcpTxbxIndex; ++index)
+        storyStart += stream.u32(rgLw + 4 * index);
+    if (cslw > kCcpTxbxIndex
+        && storyStart + stream.u32(rgLw + 4 * kCcpTxbxIndex) <= std::numeric_limits<quint32>::max()) {
+        fib.cpTextBoxes = static_cast<quint32>(storyStart);
+        fib.ccpTxbx = stream.u32(rgLw + 4 * kCcpTxbxIndex);
+    }
     auto pair = [&](int index) { return index < cbRgFcLcb ? fcLcbAt(stream, rgFcLcb + 8 * index) : FcLcb {}; };
     readPairs(fib, pair);
     fib.plfLst = pair(kPlfLst);
     fib.plfLfo = pair(kPlfLfo);
+    fib.plcSpaMom = pair(kPlcSpaMom);
+    fib.plcfTxbxTxt = pair(kPlcfTxbxTxt);
     return fib;
 }
 

@@ -27,6 +27,8 @@ struct WordBinaryFib
     quint16 lid = 0; // the language of the program that saved the file
     quint32 fcMin = 0; // Word 6/95: where the text starts in the WordDocument stream
     quint32 ccpText = 0; // characters of the main document text
+    quint32 cpTextBoxes = 0; // where the text-box story starts: after the text, notes, headers and comments
+    quint32 ccpTxbx = 0; // characters of the text-box story
     FcLcb clx; // the piece table
     FcLcb plcfBteChpx; // character property pages (optional)
     FcLcb plcfBtePapx; // paragraph property pages (optional)
@@ -34,6 +36,8 @@ struct WordBinaryFib
     FcLcb stshf; // the style sheet (optional)
     FcLcb plfLst; // list definitions, Word 97 and later (optional)
     FcLcb plfLfo; // list overrides, Word 97 and later (optional)
+    FcLcb plcSpaMom; // the shapes anchored in the main text (optional)
+    FcLcb plcfTxbxTxt; // the text boxes' stories and their shapes (optional)
 
     // Reads the FIB at the start of the WordDocument stream. Fails for another format, a format
     // older than Word 6 (Unsupported), a password-protected file (Encrypted) or a FIB cut short.

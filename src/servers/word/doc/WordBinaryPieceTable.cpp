@@ -94,13 +94,11 @@ std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
         }
     }
     WordBinaryPieceTable result;
-    quint32 previous = 0;
-    for (qint64 i = 0; i < count && previous < fib.ccpText; ++i) {
-        const quint32 cpEnd = plc.u32(4 * (i + 1));
+    for (qint64 i = 0; i < count; ++i) {
         const quint32 fc = plc.u32(descriptors + kPcdBytes * i + 2);
         WordBinaryPiece piece;
-        piece.cpStart = previous;
-        piece.cpEnd = qMin(cpEnd, fib.ccpText);
+        piece.cpStart = plc.u32(4 * i);
+        piece.cpEnd = plc.u32(4 * (i + 1));
         if (fib.word6) { // Word 6/95 text is 8-bit and fc is its plain offset
             piece.compressed = true;
             piece.byteOffset = fc;
@@ -109,6 +107,13 @@ std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
             // [MS-DOC] 2.9.73 FcCompressed: 8-bit text lies at fc / 2.
             piece.byteOffset = piece.compressed ? (fc & kFcMask) / 2 : (fc & kFcMask);
         }
+        result.m_all.push_back(piece);
+    }
+    quint32 previous = 0;
+    for (qint64 i = 0; i < count && previous < fib.ccpText; ++i) {
+        const quint32 cpEnd = plc.u32(4 * (i + 1));
+        WordBinaryPiece piece = result.m_all[i];
+        piece.cpEnd = qMin(cpEnd, fib.ccpText);
         const qint64 bytes = static_cast<qint64>(cpEnd - previous) * piece.bytesPerChar();
         if (!wordDocument.contains(piece.byteOffset, bytes)) {
             error = CfbError::damaged(QStringLiteral("piece %1 (%2 bytes at %3) lies outside the %4-byte WordDocument "
@@ -127,6 +132,30 @@ std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
             QStringLiteral("pieces end at character %1, the main text has %2").arg(previous).arg(fib.ccpText));
         return std::nullopt;
     }
+    return result;
+}
+
+std::vector<WordBinaryPiece> WordBinaryPieceTable::piecesIn(quint32 from, quint32 to, ByteSpan wordDocument) const
+{
+    std::vector<WordBinaryPiece> result;
+    quint32 covered = from;
+    for (const WordBinaryPiece &whole : m_all) {
+        if (covered >= to)
+            break;
+        if (whole.cpEnd <= covered || whole.cpStart > covered)
+            continue;
+        WordBinaryPiece piece = whole;
+        piece.byteOffset += static_cast<qint64>(covered - whole.cpStart) * whole.bytesPerChar();
+        piece.cpStart = covered;
+        piece.cpEnd = qMin(whole.cpEnd, to);
+        if (!wordDocument.contains(
+                piece.byteOffset, static_cast<qint64>(piece.cpEnd - piece.cpStart) * piece.bytesPerChar()))
+            return {};
+        result.push_back(piece);
+        covered = piece.cpEnd;
+    }
+    if (covered < to)
+        return {};
     return result;
 }
 

@@ -35,8 +35,13 @@ public:
     // The pieces covering [0, ccpText), the last one cut at ccpText.
     const std::vector<WordBinaryPiece> &pieces() const { return m_pieces; }
 
+    // The pieces covering [from, to) of the character space that all stories share (notes, text
+    // boxes, ...), cut to it; empty when the pieces do not cover it or one lies outside wordDocument.
+    std::vector<WordBinaryPiece> piecesIn(quint32 from, quint32 to, ByteSpan wordDocument) const;
+
 private:
     std::vector<WordBinaryPiece> m_pieces;
+    std::vector<WordBinaryPiece> m_all; // every piece of the table, uncut and unchecked
 };
 
 } // namespace servers::word

@@ -18,6 +18,7 @@ constexpr quint16 kSprmPFInnerTtp = 0x244C;
 constexpr quint16 kSprmPIlvl = 0x260A;
 constexpr quint16 kSprmPIlfo = 0x460B;
 constexpr quint16 kSprmCPicLocation = 0x6A03;
+constexpr quint16 kSprmCFRMarkDel = 0x0800;
 constexpr quint16 kSprmTDefTable = 0xD608;
 constexpr quint16 kSprmPChgTabs = 0xC615;
 
@@ -25,6 +26,7 @@ constexpr quint16 kSprmPChgTabs = 0xC615;
 constexpr quint16 kSprm6PChgTabs = 23;
 constexpr quint16 kSprm6PFInTable = 24;
 constexpr quint16 kSprm6PTtp = 25;
+constexpr quint16 kSprm6CFStrikeRM = 65; // the deletion mark of Word 6/95
 constexpr quint16 kSprm6CFtc = 93;
 constexpr quint16 kSprm6CLid = 97;
 constexpr quint16 kSprm6TDefTable = 190;
@@ -105,6 +107,13 @@ qint64 operandSize6(ByteSpan grpprl, qint64 offset, quint16 sprm)
     if (size == kVariable)
         return grpprl.contains(offset, 1) ? 1 + grpprl.u8(offset) : -1;
     return size;
+}
+
+// A toggle operand ([MS-DOC] 2.9.325 ToggleOperand): 1 on, 0 off, 0x80 as the style has it (a
+// style is never a revision), 0x81 the opposite of the style.
+bool isOn(quint8 operand)
+{
+    return operand == 1 || operand == 0x81;
 }
 
 // A bin table of count pages: count + 1 FCs, then count page numbers of 4 bytes (2 in Word 6/95).
@@ -250,14 +259,20 @@ std::optional<WordBinaryCharacterRun> WordBinaryProperties::characterAt(qint64 f
         return std::nullopt;
     WordBinaryCharacterRun run;
     run.end = chpx->end;
-    if (m_word6) {
-        forEachSprm(chpx->grpprl, true, [&](quint16 sprm, qint64 operand) {
-            if (sprm == kSprm6CFtc)
-                run.ftc = chpx->grpprl.u16(operand);
-            else if (sprm == kSprm6CLid)
-                run.lid = chpx->grpprl.u16(operand);
-        });
-    }
+    const ByteSpan grpprl = chpx->grpprl;
+    forEachSprm(grpprl, m_word6, [&](quint16 sprm, qint64 operand) {
+        if (!m_word6) {
+            if (sprm == kSprmCFRMarkDel)
+                run.deleted = isOn(grpprl.u8(operand));
+            return;
+        }
+        if (sprm == kSprm6CFtc)
+            run.ftc = grpprl.u16(operand);
+        else if (sprm == kSprm6CLid)
+            run.lid = grpprl.u16(operand);
+        else if (sprm == kSprm6CFStrikeRM)
+            run.deleted = isOn(grpprl.u8(operand));
+    });
     return run;
 }
 

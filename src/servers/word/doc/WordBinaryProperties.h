@@ -21,11 +21,12 @@ struct WordBinaryParagraph
     std::optional<int> ilvl; // sprmPIlvl: the level in that list
 };
 
-// The character properties that decide how 8-bit text is decoded, and where their run ends.
+// The character properties that decide whether and how text is read, and where their run ends.
 struct WordBinaryCharacterRun
 {
     std::optional<quint16> ftc; // sprmCFtc: the font, an index into the font table
     std::optional<quint16> lid; // sprmCLid: the language
+    bool deleted = false; // sprmCFRMarkDel: a tracked deletion, not part of the text
     qint64 end = 0; // the first byte of the WordDocument stream past the run
 };
 

@@ -8,6 +8,7 @@
 #include "servers/word/doc/WordBinaryProperties.h"
 #include "servers/word/doc/WordBinaryStyles.h"
 #include "servers/word/doc/WordBinaryText.h"
+#include "servers/word/doc/WordBinaryTextBoxes.h"
 
 namespace servers::word {
 
@@ -87,9 +88,12 @@ ReadResult readWordBinary(const QByteArray &file)
     const WordBinaryProperties properties(*fib, tableSpan, wordSpan);
     WordBinaryLists lists(*fib, tableSpan);
     const WordBinaryStyles styles(*fib, tableSpan);
+    WordBinaryTextBoxes boxes(*fib, tableSpan);
     WordBinaryText text(wordSpan, properties, ByteSpan(data));
     if (!lists.empty())
         text.setNumbering(&lists, &styles);
+    if (!boxes.empty())
+        text.setTextBoxes(&boxes, &*pieces);
     return text.convert(pieces->pieces());
 }
 

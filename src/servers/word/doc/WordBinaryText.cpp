@@ -8,6 +8,8 @@
 #include "servers/word/doc/WordBinaryLists.h"
 #include "servers/word/doc/WordBinaryStyles.h"
 
+#include <algorithm>
+
 namespace servers::word {
 
 namespace {
@@ -40,6 +42,12 @@ ByteSpan pictureBlock(ByteSpan data, quint32 location)
     return data.sub(location, qMin<qint64>(size, data.size() - location));
 }
 
+bool isBlank(const platform::ContentRow &row)
+{
+    return row.pictures.isEmpty()
+        && std::all_of(row.cells.cbegin(), row.cells.cend(), [](const QString &cell) { return cell.isEmpty(); });
+}
+
 } // namespace
 
 WordBinaryText::WordBinaryText(
@@ -54,19 +62,10 @@ ReadResult WordBinaryText::convert(const std::vector<WordBinaryPiece> &pieces)
 {
     WordBinaryContentBuilder builder;
     m_builder = &builder;
-    for (const WordBinaryPiece &piece : pieces) {
-        const qint64 count = piece.cpEnd - piece.cpStart;
-        for (qint64 i = 0; i < count && !builder.limitHit(); ++i) {
-            const qint64 fc = piece.byteOffset + i * piece.bytesPerChar();
-            if (piece.compressed && m_codePage) {
-                legacyByte(fc);
-                continue;
-            }
-            const char16_t c = piece.compressed ? fromCompressed(m_wordDocument.u8(fc)) : m_wordDocument.u16(fc);
-            character(c, fc);
-            m_previous = c;
-        }
-    }
+    walk(pieces);
+    placeTextBoxes(std::exchange(m_pendingBoxes, {}));
+    if (m_boxes)
+        placeTextBoxes(m_boxes->rest());
     m_builder = nullptr;
     if (builder.limitHit())
         return ReadResult::failure(ReadStatus::LimitExceeded,
@@ -76,18 +75,82 @@ ReadResult WordBinaryText::convert(const std::vector<WordBinaryPiece> &pieces)
     return result;
 }
 
-void WordBinaryText::legacyByte(qint64 fc)
+void WordBinaryText::walk(const std::vector<WordBinaryPiece> &pieces)
+{
+    for (const WordBinaryPiece &piece : pieces) {
+        const qint64 count = piece.cpEnd - piece.cpStart;
+        for (qint64 i = 0; i < count && !m_builder->limitHit(); ++i) {
+            const qint64 fc = piece.byteOffset + i * piece.bytesPerChar();
+            m_cp = piece.cpStart + static_cast<quint32>(i);
+            if (piece.compressed && m_codePage) {
+                legacyByte(fc);
+                continue;
+            }
+            const char16_t c = piece.compressed ? fromCompressed(m_wordDocument.u8(fc)) : m_wordDocument.u16(fc);
+            character(c, fc);
+            m_previous = c;
+        }
+    }
+}
+
+const WordBinaryCharacterRun &WordBinaryText::runAt(qint64 fc)
 {
     if (fc < m_runStart || fc >= m_runEnd) {
         const auto run = m_properties.characterAt(fc);
+        m_run = run.value_or(WordBinaryCharacterRun {});
         m_runStart = fc;
         m_runEnd = run ? qMax(run->end, fc + 1) : fc + 1;
-        m_codePage->select(run ? m_codePage->codePageFor(run->ftc, run->lid) : m_codePage->codePageFor({}, {}));
+        if (m_codePage)
+            m_codePage->select(m_codePage->codePageFor(m_run.ftc, m_run.lid));
     }
+    return m_run;
+}
+
+void WordBinaryText::legacyByte(qint64 fc)
+{
+    runAt(fc);
     const QString decoded = m_codePage->feed(m_wordDocument.u8(fc));
     for (const QChar c : decoded) {
         character(c.unicode(), fc);
         m_previous = c.unicode();
+    }
+}
+
+void WordBinaryText::setTextBoxes(WordBinaryTextBoxes *boxes, const WordBinaryPieceTable *pieceTable)
+{
+    m_boxes = boxes;
+    m_pieceTable = pieceTable;
+}
+
+void WordBinaryText::anchor(quint32 cp)
+{
+    if (!m_boxes)
+        return;
+    for (const WordBinaryCpRange &story : m_boxes->anchoredAt(cp))
+        m_pendingBoxes.push_back(story);
+}
+
+// Each box is read as a document of its own, so its paragraphs and tables stay apart from the
+// main text's; boxes inside boxes are not looked for (Word anchors none there).
+void WordBinaryText::placeTextBoxes(const std::vector<WordBinaryCpRange> &stories)
+{
+    for (const WordBinaryCpRange &story : stories) {
+        const auto pieces = m_pieceTable->piecesIn(story.cpStart, story.cpEnd, m_wordDocument);
+        if (pieces.empty())
+            continue;
+        WordBinaryText box(m_wordDocument, m_properties, m_data, m_codePage);
+        box.setNumbering(m_lists, m_styles);
+        WordBinaryContentBuilder builder;
+        box.m_builder = &builder;
+        box.walk(pieces);
+        // Writers close each box's story with a paragraph mark of its own: no row for it.
+        platform::Content rows = builder.finish();
+        while (!rows.rows.isEmpty() && isBlank(rows.rows.constLast()))
+            rows.rows.removeLast();
+        if (builder.limitHit() || !m_builder->appendRows(std::move(rows))) {
+            m_builder->stopAtLimit();
+            return;
+        }
     }
 }
 
@@ -152,18 +215,26 @@ void WordBinaryText::character(char16_t c, qint64 fc)
     }
     if (m_fieldsInCode > 0)
         return;
+    // Deleted text is left out; its paragraph and cell marks still end paragraphs and cells, as
+    // the other readers keep a deleted paragraph's break.
+    if (runAt(fc).deleted && c != kParagraphEnd && c != kCellMark)
+        return;
 
     switch (c) {
     case kParagraphEnd:
-    case kLineBreak: // a manual line break ends a row, or separates like a paragraph in a cell
-        m_builder->endParagraph(inTableAt(fc));
+    case kLineBreak: { // a manual line break ends a row, or separates like a paragraph in a cell
+        const bool inTable = inTableAt(fc);
+        m_builder->endParagraph(inTable);
+        if (c == kParagraphEnd && !inTable)
+            placeTextBoxes(std::exchange(m_pendingBoxes, {}));
         return;
+    }
     case kCellMark: cellMark(fc); return;
     case kPageBreak: m_builder->pageBreak(); return;
     case kPicture: picture(fc); return;
     case kTab: m_builder->addChar(QLatin1Char('\t')); return;
     case kNonBreakingHyphen: m_builder->addChar(QLatin1Char('-')); return;
-    case kDrawnObject: // floating shapes are not part of the text
+    case kDrawnObject: anchor(m_cp); return; // the shape itself is not text; a text box's text is
     case kOptionalHyphen: return;
     default: break;
     }
@@ -190,9 +261,10 @@ void WordBinaryText::cellMark(qint64 fc)
     // empty last cell, so it is only the fallback.
     const auto paragraph = m_properties.paragraphAt(fc);
     const bool rowEnd = paragraph && paragraph->inTable ? paragraph->rowEnd : m_previous == kCellMark;
-    if (rowEnd)
+    if (rowEnd) {
         m_builder->endRow();
-    else
+        placeTextBoxes(std::exchange(m_pendingBoxes, {}));
+    } else
         m_builder->endCell();
 }
 

@@ -2,6 +2,7 @@
 
 #include "servers/word/doc/WordBinaryPieceTable.h"
 #include "servers/word/doc/WordBinaryProperties.h"
+#include "servers/word/doc/WordBinaryTextBoxes.h"
 #include "servers/word/content/ReadResult.h"
 
 namespace servers::word {
@@ -10,6 +11,7 @@ class WordBinaryCodePage;
 class WordBinaryContentBuilder;
 class WordBinaryLists;
 class WordBinaryStyles;
+class WordBinaryTextBoxes;
 
 // Walks the main text of a .doc piece by piece and turns its special characters ([MS-DOC]
 // 2.8.25 and 2.4.1) into content: paragraph and cell marks, line and page breaks, fields (their
@@ -24,12 +26,20 @@ public:
     // Numbered paragraphs start with their label and one space (Word 97 and later).
     void setNumbering(WordBinaryLists *lists, const WordBinaryStyles *styles);
 
+    // The text of the boxes anchored in the main text follows the paragraph (or table row) that
+    // anchors it; boxes with no anchor found follow the main text.
+    void setTextBoxes(WordBinaryTextBoxes *boxes, const WordBinaryPieceTable *pieceTable);
+
     // The content of the pieces; LimitExceeded when the text passes limits::kMaxTextCharacters.
     ReadResult convert(const std::vector<WordBinaryPiece> &pieces);
 
 private:
+    void walk(const std::vector<WordBinaryPiece> &pieces);
+    const WordBinaryCharacterRun &runAt(qint64 fc);
     void legacyByte(qint64 fc);
     void character(char16_t c, qint64 fc);
+    void anchor(quint32 cp);
+    void placeTextBoxes(const std::vector<WordBinaryCpRange> &stories);
     void numberParagraph(char16_t first, qint64 fc);
     void cellMark(qint64 fc);
     bool inTableAt(qint64 fc) const;
@@ -41,8 +51,13 @@ private:
     WordBinaryCodePage *m_codePage = nullptr;
     WordBinaryLists *m_lists = nullptr;
     const WordBinaryStyles *m_styles = nullptr;
+    WordBinaryTextBoxes *m_boxes = nullptr;
+    const WordBinaryPieceTable *m_pieceTable = nullptr;
+    std::vector<WordBinaryCpRange> m_pendingBoxes; // anchored in the paragraph or row being read
+    quint32 m_cp = 0; // the character being read
     bool m_paragraphStart = true;
-    qint64 m_runStart = 0; // the character run whose code page is selected
+    WordBinaryCharacterRun m_run; // the properties of the characters in [m_runStart, m_runEnd)
+    qint64 m_runStart = 0;
     qint64 m_runEnd = 0;
     qint64 m_dataCursor = 0;
     int m_pictures = 0;
