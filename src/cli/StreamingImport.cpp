@@ -8,6 +8,7 @@
 #include "cli/StreamingOutput.h"
 #include "import/ImportRun.h"
 #include "import/Staging.h"
+#include "import/Statements.h"
 #include "import/Word1.h"
 #include "platform/EventPump.h"
 #include "platform/StatementGuard.h"
@@ -92,16 +93,18 @@ OutputResult importJoinedText(const importing::ImportEnvironment &environment, H
         delimiterSpansLines(host), [&out](qint64 row, const QStringList &cells) { out.writeRow(row, cells); });
     const int count = host.rowCount();
     for (int index = 1; index <= count && !out.failed(); ++index) {
-        guard.run(116, [&] { environment.pump.serviceOnce(); });
+        guard.run(importing::statement::kOneSheetService, [&] { environment.pump.serviceOnce(); });
         if (guard.stopped())
             break;
         QString path;
-        guard.run(118, [&] { path = host.rowText(index); });
+        guard.run(importing::statement::kOneSheetRow, [&] { path = host.rowText(index); });
         QString text;
-        if (!guard.run(120, [&] { text = Word1::ReadDocumentText(environment.registry, environment.pointer, path); }))
+        if (!guard.run(importing::statement::kOneSheetRead,
+                [&] { text = Word1::ReadDocumentText(environment.registry, environment.pointer, path); }))
             text.clear();
         rows.add(text);
-        guard.run(130, [&] { host.setProgress(static_cast<double>(index) / count * 100.0); });
+        guard.run(importing::statement::kOneSheetProgress,
+            [&] { host.setProgress(static_cast<double>(index) / count * 100.0); });
     }
     rows.finish();
     host.setProgress(0.0);

@@ -2,6 +2,7 @@
 
 #include "automation/AutomationError.h"
 #include "automation/ClassRegistry.h"
+#include "import/ServerCalls.h"
 #include "platform/Prompts.h"
 
 namespace Excel1 {
@@ -41,17 +42,10 @@ bool SheetNameExists(const automation::ObjectPtr &instance, const QString &name)
     if (!instance)
         throw automation::AutomationError(
             QStringLiteral("There is no spreadsheet instance to look for sheet names in."));
-    const int count = instance->get(QStringLiteral("ActiveWorkbook"))
-                          .toObject()
-                          ->get(QStringLiteral("Sheets"))
-                          .toObject()
-                          ->get(QStringLiteral("count"))
-                          .toInt();
+    const int count = importing::calls::sheetCount(*instance);
     bool found = false;
     for (int i = 1; i <= count; ++i) {
-        const QString existing
-            = instance->get(QStringLiteral("Sheets"), { i }).toObject()->get(QStringLiteral("name")).toString();
-        if (existing == name)
+        if (importing::calls::sheetName(*instance, i) == name)
             found = true;
     }
     return found;

@@ -6,8 +6,10 @@
 #include "import/ImportHost.h"
 #include "import/Main.h"
 #include "import/SaveString.h"
+#include "import/ServerCalls.h"
 #include "import/SheetNaming.h"
 #include "import/Staging.h"
+#include "import/Statements.h"
 #include "import/Word1.h"
 #include "platform/EventPump.h"
 #include "platform/Prompts.h"
@@ -27,11 +29,6 @@ automation::Object &need(const automation::ObjectPtr &object, const char *what)
                 .arg(QLatin1String(what)));
     }
     return *object;
-}
-
-automation::ObjectPtr activeSheetOfActiveWorkbook(automation::Object &instance)
-{
-    return instance.get(QStringLiteral("ActiveWorkbook")).toObject()->get(QStringLiteral("ActiveSheet")).toObject();
 }
 
 const QString &excelProgId()
@@ -68,9 +65,9 @@ void ImportRun::run()
 
 void ImportRun::start()
 {
-    m_guard.run(100, [&] { hourglass(); });
-    if (condition(104, [&] { return m_env.host.rowCount() == 0; })) {
-        m_guard.run(302, [&] {
+    m_guard.run(statement::kHourglass, [&] { hourglass(); });
+    if (condition(statement::kListEmpty, [&] { return m_env.host.rowCount() == 0; })) {
+        m_guard.run(statement::kNoFilesMessage, [&] {
             m_env.prompts.messageBox(QStringLiteral("No files added."), platform::Prompts::Buttons::Ok,
                 platform::Prompts::Icon::None, QString::fromLatin1(platform::kProgramTitle));
         });
@@ -78,17 +75,18 @@ void ImportRun::start()
             m_env.pointer.setCode(platform::WindowPointer::Default);
         return;
     }
-    if (condition(106, [&] { return Excel1::StopForOpenSpreadsheet(m_env.registry, m_env.prompts); })) {
+    if (condition(statement::kOpenSpreadsheet,
+            [&] { return Excel1::StopForOpenSpreadsheet(m_env.registry, m_env.prompts); })) {
         if (!m_guard.stopped())
             m_env.pointer.setCode(platform::WindowPointer::Default);
         return;
     }
-    m_guard.run(108, [&] { hourglass(); });
+    m_guard.run(statement::kHourglassAgain, [&] { hourglass(); });
 
     Mode mode = Mode::SheetPerDocument;
-    if (condition(112, [&] { return m_env.host.isOptionChecked(5); }))
+    if (condition(statement::kChooseMode, [&] { return m_env.host.isOptionChecked(5); }))
         mode = Mode::OneSheet;
-    else if (condition(112, [&] { return m_env.host.isOptionChecked(8); }))
+    else if (condition(statement::kChooseMode, [&] { return m_env.host.isOptionChecked(8); }))
         mode = Mode::TextAndPictures;
 
     switch (mode) {
@@ -99,130 +97,107 @@ void ImportRun::start()
     if (m_guard.stopped())
         return;
 
-    m_guard.run(298, [&] { m_env.host.setProgress(0.0); });
-    m_guard.run(300, [&] { m_env.pointer.setCode(platform::WindowPointer::Default); });
+    m_guard.run(statement::kProgressZero, [&] { m_env.host.setProgress(0.0); });
+    m_guard.run(statement::kDefaultPointer, [&] { m_env.pointer.setCode(platform::WindowPointer::Default); });
 }
 
 void ImportRun::importToOneSheet()
 {
     int count = 0;
-    m_guard.run(114, [&] { count = m_env.host.rowCount(); });
+    m_guard.run(statement::kOneSheetCount, [&] { count = m_env.host.rowCount(); });
     QString accumulated;
     for (int index = 1; index <= count; ++index) {
-        m_guard.run(116, [&] { m_env.pump.serviceOnce(); });
+        m_guard.run(statement::kOneSheetService, [&] { m_env.pump.serviceOnce(); });
         if (m_guard.stopped())
             return;
-        readRow(118, index);
-        readText(120);
+        readRow(statement::kOneSheetRow, index);
+        readText(statement::kOneSheetRead);
         // Documents follow one another with nothing in between.
-        m_guard.run(128, [&] { accumulated += m_currentText; });
-        m_guard.run(130, [&] { showProgress(index); });
+        m_guard.run(statement::kOneSheetAppend, [&] { accumulated += m_currentText; });
+        m_guard.run(statement::kOneSheetProgress, [&] { showProgress(index); });
     }
     // The format option and Text1 are read once, after all documents were read.
-    runSteps(134, [&](const StepMarker &marker) { accumulated = ApplyFormatOption(accumulated, m_env.host, marker); });
-    m_guard.run(150, [&] { m_stagingPath = StagingFilePath(); });
-    m_guard.run(152, [&] { SaveString::WriteTextFile(accumulated, m_stagingPath); });
+    runSteps(statement::kOneSheetFormat,
+        [&](const StepMarker &marker) { accumulated = ApplyFormatOption(accumulated, m_env.host, marker); });
+    m_guard.run(statement::kOneSheetStagingPath, [&] { m_stagingPath = StagingFilePath(); });
+    m_guard.run(statement::kOneSheetWrite, [&] { SaveString::WriteTextFile(accumulated, m_stagingPath); });
     // The staging file holds the text now; the sheets about to be made need the memory.
     accumulated = QString();
-    const bool copied = runSteps(
-        154, [&](const StepMarker &marker) { m_hidden = OpenStagedText(m_env.registry, m_stagingPath, marker); });
-    m_guard.run(162, [&] { m_result = m_env.registry.createObject(excelProgId()); });
-    m_guard.run(164, [&] {
-        need(m_result, "result spreadsheet").get(QStringLiteral("Workbooks")).toObject()->call(QStringLiteral("Add"));
-    });
+    const bool copied = runSteps(statement::kOneSheetStage,
+        [&](const StepMarker &marker) { m_hidden = OpenStagedText(m_env.registry, m_stagingPath, marker); });
+    m_guard.run(statement::kOneSheetNewResult, [&] { m_result = m_env.registry.createObject(excelProgId()); });
+    m_guard.run(statement::kOneSheetAddWorkbook, [&] { calls::addWorkbook(result()); });
     // Without this run's copy the clipboard holds something else: pasting it would import foreign data.
     if (copied)
-        m_guard.run(166, [&] { paste(); });
-    m_guard.run(168, [&] { selectA1(); });
-    m_guard.run(170, [&] { need(m_result, "result spreadsheet").put(QStringLiteral("Visible"), true); });
-    m_guard.run(172, [&] { need(m_hidden, "hidden spreadsheet").call(QStringLiteral("Quit")); });
-    m_guard.run(178, [&] { deleteStagingFile(); });
+        m_guard.run(statement::kOneSheetPaste, [&] { calls::paste(result()); });
+    m_guard.run(statement::kOneSheetSelectA1, [&] { calls::selectA1(result()); });
+    m_guard.run(statement::kOneSheetShow, [&] { calls::show(result()); });
+    m_guard.run(statement::kOneSheetQuitHidden, [&] { calls::quit(hidden()); });
+    m_guard.run(statement::kOneSheetDeleteStaging, [&] { deleteStagingFile(); });
 }
 
 void ImportRun::importSheetPerDocument()
 {
     int count = 0;
-    m_guard.run(216, [&] { count = m_env.host.rowCount(); });
+    m_guard.run(statement::kPerDocumentCount, [&] { count = m_env.host.rowCount(); });
     for (int index = 1; index <= count; ++index) {
-        m_guard.run(218, [&] { m_env.pump.serviceOnce(); });
+        m_guard.run(statement::kPerDocumentService, [&] { m_env.pump.serviceOnce(); });
         if (m_guard.stopped())
             return;
-        readRow(220, index);
-        readText(222);
+        readRow(statement::kPerDocumentRow, index);
+        readText(statement::kPerDocumentRead);
         // Read again for every document: a change during the run applies to the documents after it.
-        runSteps(230,
+        runSteps(statement::kPerDocumentFormat,
             [&](const StepMarker &marker) { m_currentText = ApplyFormatOption(m_currentText, m_env.host, marker); });
-        m_guard.run(246, [&] { m_stagingPath = StagingFilePath(); });
-        m_guard.run(248, [&] { SaveString::WriteTextFile(m_currentText, m_stagingPath); });
-        const bool copied = runSteps(
-            250, [&](const StepMarker &marker) { m_hidden = OpenStagedText(m_env.registry, m_stagingPath, marker); });
+        m_guard.run(statement::kPerDocumentStagingPath, [&] { m_stagingPath = StagingFilePath(); });
+        m_guard.run(statement::kPerDocumentWrite, [&] { SaveString::WriteTextFile(m_currentText, m_stagingPath); });
+        const bool copied = runSteps(statement::kPerDocumentStage,
+            [&](const StepMarker &marker) { m_hidden = OpenStagedText(m_env.registry, m_stagingPath, marker); });
         // The hidden instance must be gone before the running instance is looked for below.
-        m_guard.run(258, [&] { need(m_hidden, "hidden spreadsheet").call(QStringLiteral("Quit")); });
-        m_guard.run(260, [&] { m_hidden.reset(); });
-        if (condition(262, [&] { return Excel1::IsSpreadsheetRunning(m_env.registry); })) {
-            m_guard.run(264, [&] { m_result = m_env.registry.getObject(excelProgId()); });
+        m_guard.run(statement::kPerDocumentQuitHidden, [&] { calls::quit(hidden()); });
+        m_guard.run(statement::kPerDocumentReleaseHidden, [&] { m_hidden.reset(); });
+        if (condition(statement::kPerDocumentRunning, [&] { return Excel1::IsSpreadsheetRunning(m_env.registry); })) {
+            m_guard.run(statement::kPerDocumentAttach, [&] { m_result = m_env.registry.getObject(excelProgId()); });
         } else {
-            m_guard.run(266, [&] { m_result = m_env.registry.createObject(excelProgId()); });
-            m_guard.run(268, [&] {
-                need(m_result, "result spreadsheet")
-                    .get(QStringLiteral("Workbooks"))
-                    .toObject()
-                    ->call(QStringLiteral("Add"));
-            });
+            m_guard.run(
+                statement::kPerDocumentNewResult, [&] { m_result = m_env.registry.createObject(excelProgId()); });
+            m_guard.run(statement::kPerDocumentAddWorkbook, [&] { calls::addWorkbook(result()); });
         }
-        m_guard.run(270, [&] {
-            need(m_result, "result spreadsheet")
-                .get(QStringLiteral("ActiveWorkbook"))
-                .toObject()
-                ->get(QStringLiteral("Sheets"))
-                .toObject()
-                ->call(QStringLiteral("Add"));
-        });
+        m_guard.run(statement::kPerDocumentAddSheet, [&] { calls::addSheet(result()); });
         m_sheetName.clear();
-        runSteps(272, [&](const StepMarker &marker) {
+        runSteps(statement::kPerDocumentSheetName, [&](const StepMarker &marker) {
             m_sheetName = SheetNameFor(m_currentPath, m_result, m_env.random, m_env.clock, marker);
         });
-        m_guard.run(278, [&] {
-            need(m_result, "result spreadsheet")
-                .get(QStringLiteral("ActiveSheet"))
-                .toObject()
-                ->put(QStringLiteral("name"), m_sheetName);
-        });
+        m_guard.run(statement::kPerDocumentRename, [&] { calls::renameActiveSheet(result(), m_sheetName); });
         if (copied)
-            m_guard.run(280, [&] { paste(); });
-        m_guard.run(282, [&] { selectA1(); });
-        m_guard.run(286, [&] { deleteStagingFile(); });
-        m_guard.run(288, [&] { showProgress(index); });
+            m_guard.run(statement::kPerDocumentPaste, [&] { calls::paste(result()); });
+        m_guard.run(statement::kPerDocumentSelectA1, [&] { calls::selectA1(result()); });
+        m_guard.run(statement::kPerDocumentDeleteStaging, [&] { deleteStagingFile(); });
+        m_guard.run(statement::kPerDocumentProgress, [&] { showProgress(index); });
     }
-    m_guard.run(292, [&] { need(m_result, "result spreadsheet").put(QStringLiteral("Visible"), true); });
+    m_guard.run(statement::kPerDocumentShow, [&] { calls::show(result()); });
 }
 
 void ImportRun::importTextAndPictures()
 {
     int count = 0;
-    // 190 reads the count, 192 is the loop itself.
-    m_guard.run(190, [&] { count = m_env.host.rowCount(); });
+    m_guard.run(statement::kPicturesCount, [&] { count = m_env.host.rowCount(); });
     for (int index = 1; index <= count; ++index) {
-        m_guard.run(194, [&] { m_env.pump.serviceOnce(); });
+        m_guard.run(statement::kPicturesService, [&] { m_env.pump.serviceOnce(); });
         if (m_guard.stopped())
             return;
-        readRow(196, index);
-        const bool copied
-            = m_guard.run(198, [&] { Word1::CopyDocumentContent(m_env.registry, m_env.pointer, m_currentPath); });
-        if (condition(200, [&] { return index == 1; })) {
-            m_guard.run(202, [&] { m_result = m_env.registry.createObject(excelProgId()); });
-            m_guard.run(204, [&] {
-                need(m_result, "result spreadsheet")
-                    .get(QStringLiteral("Workbooks"))
-                    .toObject()
-                    ->call(QStringLiteral("Add"));
-            });
-            m_guard.run(206, [&] { need(m_result, "result spreadsheet").put(QStringLiteral("Visible"), true); });
+        readRow(statement::kPicturesRow, index);
+        const bool copied = m_guard.run(statement::kPicturesCopy,
+            [&] { Word1::CopyDocumentContent(m_env.registry, m_env.pointer, m_currentPath); });
+        if (condition(statement::kPicturesFirst, [&] { return index == 1; })) {
+            m_guard.run(statement::kPicturesNewResult, [&] { m_result = m_env.registry.createObject(excelProgId()); });
+            m_guard.run(statement::kPicturesAddWorkbook, [&] { calls::addWorkbook(result()); });
+            m_guard.run(statement::kPicturesShow, [&] { calls::show(result()); });
         }
         // A failed copy leaves the previous document on the clipboard: pasting it again would
         // duplicate that document in place of the failed one.
         if (copied)
-            m_guard.run(208, [&] { paste(); });
+            m_guard.run(statement::kPicturesPaste, [&] { calls::paste(result()); });
     }
 }
 
@@ -238,17 +213,17 @@ bool ImportRun::runSteps(int first, const std::function<void(const StepMarker &)
 {
     if (m_guard.stopped())
         return false;
-    int statement = first;
+    int failing = first;
     std::exception_ptr failure;
     try {
-        body([&](int step) { statement = first + 2 * (step - 1); });
+        body([&](int step) { failing = statement::stepStatement(first, step); });
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure)
         return true;
     // The guard reports the failure as if it had happened in the numbered step itself.
-    m_guard.run(statement, [&] { std::rethrow_exception(failure); });
+    m_guard.run(failing, [&] { std::rethrow_exception(failure); });
     return false;
 }
 
@@ -287,17 +262,14 @@ void ImportRun::deleteStagingFile()
     m_stagingPath.clear();
 }
 
-void ImportRun::paste()
+automation::Object &ImportRun::result() const
 {
-    activeSheetOfActiveWorkbook(need(m_result, "result spreadsheet"))->call(QStringLiteral("Paste"));
+    return need(m_result, "result spreadsheet");
 }
 
-void ImportRun::selectA1()
+automation::Object &ImportRun::hidden() const
 {
-    activeSheetOfActiveWorkbook(need(m_result, "result spreadsheet"))
-        ->get(QStringLiteral("Range"), { QStringLiteral("A1") })
-        .toObject()
-        ->call(QStringLiteral("Select"));
+    return need(m_hidden, "hidden spreadsheet");
 }
 
 } // namespace importing

@@ -67,7 +67,7 @@ private:
     // A guarded condition. A failing condition goes on with the first step under it.
     bool condition(int statement, const std::function<bool()> &test);
     // A guarded call of a procedure with numbered steps: a failure is reported with the number of
-    // the step that failed (first + 2 per step). Returns true when it completed.
+    // the step that failed (statement::stepStatement). Returns true when it completed.
     bool runSteps(int first, const std::function<void(const StepMarker &)> &body);
 
     void readRow(int statement, int index);
@@ -75,8 +75,9 @@ private:
     void showProgress(int index);
     void hourglass();
     void deleteStagingFile();
-    void paste();
-    void selectA1();
+    // The instances a step works on; a failure when an earlier step left them unset.
+    automation::Object &result() const;
+    automation::Object &hidden() const;
 
     ImportEnvironment m_env;
     platform::StatementGuard m_guard;

@@ -4,6 +4,7 @@
 #include "automation/ClassRegistry.h"
 #include "import/Excel1.h"
 #include "import/ImportHost.h"
+#include "import/ServerCalls.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -80,17 +81,11 @@ automation::ObjectPtr OpenStagedText(automation::ClassRegistry &registry, const 
             ->call(QStringLiteral("Open"),
                 { path, missing, missing, qint16(6), missing, missing, missing, missing, QString(kSplitMarker) });
         markStep(marker, 4);
-        excel->get(QStringLiteral("ActiveWorkbook"))
-            .toObject()
-            ->get(QStringLiteral("ActiveSheet"))
-            .toObject()
-            ->get(QStringLiteral("UsedRange"))
-            .toObject()
-            ->call(QStringLiteral("Copy"));
+        calls::copyUsedRange(*excel);
     } catch (...) {
         // Nobody else holds the instance: let it end instead of keeping the staged file open.
         try {
-            excel->call(QStringLiteral("Quit"));
+            calls::quit(*excel);
         } catch (...) { }
         throw;
     }

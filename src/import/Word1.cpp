@@ -2,6 +2,7 @@
 
 #include "automation/ClassRegistry.h"
 #include "automation/Object.h"
+#include "import/ServerCalls.h"
 #include "platform/WindowPointer.h"
 
 #include <functional>
@@ -25,21 +26,20 @@ void withDocument(automation::ClassRegistry &registry, platform::WindowPointer &
     const automation::ObjectPtr word = registry.createObject(QString::fromLatin1(kProgId));
     try {
         hourglass(pointer);
-        const automation::ObjectPtr document
-            = word->get(QStringLiteral("Documents")).toObject()->call(QStringLiteral("Open"), { path }).toObject();
+        const automation::ObjectPtr document = importing::calls::openDocument(*word, path);
         middleSteps(*word, *document);
         hourglass(pointer);
         document->call(QStringLiteral("Close"));
     } catch (...) {
         try {
-            word->call(QStringLiteral("Quit"));
+            importing::calls::quit(*word);
         } catch (...) {
             // The instance is released below anyway; the first failure is the one to report.
         }
         throw;
     }
     hourglass(pointer);
-    word->call(QStringLiteral("Quit"));
+    importing::calls::quit(*word);
     hourglass(pointer);
 }
 
@@ -61,9 +61,9 @@ void CopyDocumentContent(automation::ClassRegistry &registry, platform::WindowPo
 {
     withDocument(registry, pointer, path, [&](automation::Object &word, automation::Object &) {
         hourglass(pointer);
-        word.get(QStringLiteral("Selection")).toObject()->call(QStringLiteral("wholestory"));
+        importing::calls::callOnSelection(word, QStringLiteral("wholestory"));
         hourglass(pointer);
-        word.get(QStringLiteral("Selection")).toObject()->call(QStringLiteral("Copy"));
+        importing::calls::callOnSelection(word, QStringLiteral("Copy"));
     });
 }
 
