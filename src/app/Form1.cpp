@@ -3,6 +3,7 @@
 #include "app/CursorFile.h"
 #include "app/Form1ImportHost.h"
 #include "app/PictureButton.h"
+#include "app/SettingKeys.h"
 #include "app/SettingsStore.h"
 #include "app/Splash.h"
 #include "app/StartupSteps.h"
@@ -262,23 +263,23 @@ void Form1::Form_Load()
     const struct
     {
         QRadioButton *button;
-        const char *key;
+        QLatin1String key;
         int fallback;
     } restoreOrder[] = {
-        { Option5, "Option5", 1 },
-        { Option6, "Option6", 0 },
-        { Option8, "Option8", 0 },
-        { Option1, "Option1", 1 },
-        { Option2, "Option2", 0 },
-        { Option3, "Option3", 0 },
-        { Option7, "Option7", 0 },
-        { Option4, "Option4", 0 },
+        { Option5, settingKeys::kOption5, 1 },
+        { Option6, settingKeys::kOption6, 0 },
+        { Option8, settingKeys::kOption8, 0 },
+        { Option1, settingKeys::kOption1, 1 },
+        { Option2, settingKeys::kOption2, 0 },
+        { Option3, settingKeys::kOption3, 0 },
+        { Option7, settingKeys::kOption7, 0 },
+        { Option4, settingKeys::kOption4, 0 },
     };
     for (const auto &entry : restoreOrder) {
-        const QString stored = SettingsStore::ReadSetting(QLatin1String(entry.key), entry.fallback);
+        const QString stored = SettingsStore::ReadSetting(entry.key, entry.fallback);
         assignOption(entry.button, SettingsStore::parseYesNo(stored));
     }
-    Text1->setText(SettingsStore::ReadSetting(QStringLiteral("Text1"), QString()));
+    Text1->setText(SettingsStore::ReadSetting(settingKeys::kText1, QString()));
 
     IsInstalled::CheckExcelInstalled(m_deps.registry, m_deps.prompts);
 }
@@ -304,18 +305,19 @@ void Form1::assignOption(QRadioButton *button, bool value)
 
 void Form1::writeFormatGroup()
 {
-    const std::pair<const char *, QRadioButton *> order[] = { { "Option1", Option1 }, { "Option2", Option2 },
-        { "Option3", Option3 }, { "Option7", Option7 }, { "Option4", Option4 } };
+    const std::pair<QLatin1String, QRadioButton *> order[]
+        = { { settingKeys::kOption1, Option1 }, { settingKeys::kOption2, Option2 }, { settingKeys::kOption3, Option3 },
+              { settingKeys::kOption7, Option7 }, { settingKeys::kOption4, Option4 } };
     for (const auto &[key, button] : order)
-        SettingsStore::WriteSetting(QLatin1String(key), SettingsStore::yesNoText(button->isChecked()));
+        SettingsStore::WriteSetting(key, SettingsStore::yesNoText(button->isChecked()));
 }
 
 void Form1::writeModeGroup()
 {
-    const std::pair<const char *, QRadioButton *> order[]
-        = { { "Option5", Option5 }, { "Option6", Option6 }, { "Option8", Option8 } };
+    const std::pair<QLatin1String, QRadioButton *> order[] = { { settingKeys::kOption5, Option5 },
+        { settingKeys::kOption6, Option6 }, { settingKeys::kOption8, Option8 } };
     for (const auto &[key, button] : order)
-        SettingsStore::WriteSetting(QLatin1String(key), SettingsStore::yesNoText(button->isChecked()));
+        SettingsStore::WriteSetting(key, SettingsStore::yesNoText(button->isChecked()));
 }
 
 void Form1::Option1_Click()
@@ -353,7 +355,7 @@ void Form1::Option8_Click()
 
 void Form1::Text1_Change()
 {
-    SettingsStore::WriteSetting(QStringLiteral("Text1"), Text1->text());
+    SettingsStore::WriteSetting(settingKeys::kText1, Text1->text());
 }
 
 void Form1::PushButton1_Click()

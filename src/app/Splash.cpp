@@ -1,5 +1,6 @@
 #include "app/Splash.h"
 
+#include "app/SettingKeys.h"
 #include "app/SettingsStore.h"
 #include "app/StartupSteps.h"
 #include "platform/Clock.h"
@@ -118,7 +119,7 @@ QString Splash::picturePath() const
 void Splash::SplashShow()
 {
     bool isNumber = false;
-    const double showAgain = SettingsStore::ReadSetting(QStringLiteral("ShowAgain"), 0).trimmed().toDouble(&isNumber);
+    const double showAgain = SettingsStore::ReadSetting(settingKeys::kShowAgain, 0).trimmed().toDouble(&isNumber);
     // A value that is no number has no meaning; it reads like the default, so the splash shows.
     if (isNumber && showAgain != 0.0)
         return;
@@ -164,7 +165,7 @@ void Splash::WaitSeconds(double seconds)
 void Splash::Check1_Click()
 {
     SettingsStore::WriteSetting(
-        QStringLiteral("ShowAgain"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        settingKeys::kShowAgain, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace app
