@@ -18,7 +18,6 @@ constexpr quint32 kLfoStartAt = 0x10; // LFOLVL
 constexpr quint32 kLfoFormatting = 0x20;
 
 // [MS-DOC] 2.9.188 MSONFC.
-constexpr int kNfcDecimal = 0;
 constexpr int kNfcUpperRoman = 1;
 constexpr int kNfcLowerRoman = 2;
 constexpr int kNfcUpperLetter = 3;
@@ -28,58 +27,31 @@ constexpr int kNfcDecimalZero = 22;
 constexpr int kNfcBullet = 23;
 constexpr int kNfcNone = 255;
 
-QString roman(int value)
-{
-    static const std::pair<int, const char *> kDigits[]
-        = { { 1000, "m" }, { 900, "cm" }, { 500, "d" }, { 400, "cd" }, { 100, "c" }, { 90, "xc" }, { 50, "l" },
-              { 40, "xl" }, { 10, "x" }, { 9, "ix" }, { 5, "v" }, { 4, "iv" }, { 1, "i" } };
-    QString text;
-    for (const auto &[amount, digits] : kDigits) {
-        for (; value >= amount; value -= amount)
-            text += QLatin1String(digits);
-    }
-    return text;
-}
-
-// Letters as a word processor counts them: a..z, then aa..zz, aaa..
-QString letters(int value)
-{
-    const int repeat = (value - 1) / 26 + 1;
-    return QString(qMin(repeat, 64), QChar(u'a' + (value - 1) % 26));
-}
-
-QString ordinalSuffix(int value)
-{
-    const int lastTwo = value % 100;
-    if (lastTwo >= 11 && lastTwo <= 13)
-        return QStringLiteral("th");
-    switch (value % 10) {
-    case 1: return QStringLiteral("st");
-    case 2: return QStringLiteral("nd");
-    case 3: return QStringLiteral("rd");
-    default: return QStringLiteral("th");
-    }
-}
-
 // One LVL ([MS-DOC] 2.9.150): LVLF, grpprlPapx, grpprlChpx, then the level text (a 16-bit count
-// and UTF-16 characters). Advances offset past it; false when it does not fit.
-template<typename Level> bool readLevel(ByteSpan table, qint64 &offset, Level &level)
+// and UTF-16 characters, where 0-8 stand for the numbers of levels 1-9). Advances offset past it;
+// false when it does not fit.
+bool readLevel(ByteSpan table, qint64 &offset, ListLevel &level)
 {
     if (!table.contains(offset, kLvlfBytes))
         return false;
-    level.startAt = static_cast<qint32>(table.u32(offset));
-    level.nfc = table.u8(offset + 4);
+    level.start = static_cast<qint32>(table.u32(offset));
+    level.format = WordBinaryLists::numberFormat(table.u8(offset + 4));
     const quint8 flags = table.u8(offset + 5);
     level.legal = (flags & kLegal) != 0;
-    level.noRestart = (flags & kNoRestart) != 0;
-    level.restartLimit = table.u8(offset + 26);
+    // fNoRestart: the level starts again only after the levels above restartLimit.
+    level.restartBelow = (flags & kNoRestart) != 0 ? table.u8(offset + 26) : -1;
     const qint64 xst = offset + kLvlfBytes + table.u8(offset + 25) + table.u8(offset + 24);
     const qint64 characters = table.u16(xst);
     if (!table.contains(xst, 2 + 2 * characters))
         return false;
-    level.text.resize(characters);
-    for (qint64 i = 0; i < characters; ++i)
-        level.text[i] = QChar(table.u16(xst + 2 + 2 * i));
+    level.text.clear();
+    for (qint64 i = 0; i < characters; ++i) {
+        const char16_t c = table.u16(xst + 2 + 2 * i);
+        if (c < kLevels)
+            level.text += QLatin1Char('%') + QChar(u'1' + c);
+        else
+            level.text += QChar(c);
+    }
     offset = xst + 2 + 2 * characters;
     return true;
 }
@@ -106,10 +78,9 @@ void WordBinaryLists::readLists(ByteSpan table, FcLcb plfLst)
     for (qint64 i = 0; i < count; ++i) {
         const qint64 lstf = plfLst.fc + 2 + i * kLstfBytes;
         lists[i].lsid = static_cast<qint32>(table.u32(lstf));
-        const int levels = (table.u8(lstf + 26) & kSimpleList) != 0 ? 1 : kLevels;
-        lists[i].levels.resize(levels);
-        for (Level &level : lists[i].levels) {
-            if (!readLevel(table, offset, level))
+        lists[i].levelCount = (table.u8(lstf + 26) & kSimpleList) != 0 ? 1 : kLevels;
+        for (int level = 0; level < lists[i].levelCount; ++level) {
+            if (!readLevel(table, offset, lists[i].levels[level]))
                 return;
         }
     }
@@ -131,6 +102,7 @@ void WordBinaryLists::readOverrides(ByteSpan table, FcLcb plfLfo)
         for (size_t list = 0; list < m_lists.size(); ++list) {
             if (m_lists[list].lsid == lsid) {
                 overrides[i].list = static_cast<int>(list);
+                overrides[i].levels = m_lists[list].levels;
                 break;
             }
         }
@@ -149,10 +121,11 @@ void WordBinaryLists::readOverrides(ByteSpan table, FcLcb plfLfo)
             const int ilvl = static_cast<int>(flags & 0x0F);
             offset += kLfoLvlBytes;
             if (flags & kLfoFormatting) {
-                Level level;
+                ListLevel level;
                 if (!readLevel(table, offset, level))
                     break;
-                overrides[i].levels[ilvl] = level;
+                if (ilvl < kLevels)
+                    overrides[i].levels[ilvl] = level;
             }
             if (flags & kLfoStartAt)
                 overrides[i].startAt[ilvl] = startAt;
@@ -169,74 +142,34 @@ QString WordBinaryLists::label(int ilfo, int ilvl)
     if (override.list < 0)
         return {};
     List &list = m_lists[override.list];
-    if (ilvl >= static_cast<int>(list.levels.size()))
+    if (ilvl >= list.levelCount)
         return {};
-    auto levelOf = [&](int index) -> const Level & {
-        const auto found = override.levels.find(index);
-        return found != override.levels.end() ? found->second : list.levels[index];
-    };
-    const Level &level = levelOf(ilvl);
-
-    // A level shown before any paragraph of the levels above it starts them at their start
-    // values, so that their first paragraph counts on from there.
-    for (int above = 0; above < ilvl; ++above) {
-        if (list.counters[above] == 0)
-            list.counters[above] = levelOf(above).startAt;
-    }
-    // Count: an override's restart value once, else the level's start, else one more.
+    // An override's restart value counts once, at its first paragraph of that level.
     if (const auto restart = override.startAt.find(ilvl); restart != override.startAt.end()) {
-        list.counters[ilvl] = restart->second;
+        list.counter.setNext(ilvl, restart->second);
         override.startAt.erase(restart);
-    } else if (list.counters[ilvl] == 0) {
-        list.counters[ilvl] = level.startAt;
-    } else {
-        ++list.counters[ilvl];
     }
-    for (int deeper = ilvl + 1; deeper < static_cast<int>(list.levels.size()); ++deeper) {
-        const Level &below = levelOf(deeper);
-        if (!below.noRestart || ilvl < below.restartLimit)
-            list.counters[deeper] = 0;
-    }
-    if (level.nfc == kNfcBullet)
-        return {};
+    return list.counter.count(override.levels, ilvl);
+}
 
-    QString text;
-    for (const QChar c : level.text) {
-        const int placeholder = c.unicode();
-        if (placeholder >= kLevels) {
-            text += c;
-            continue;
-        }
-        if (placeholder >= static_cast<int>(list.levels.size()))
-            continue;
-        const Level &shown = levelOf(placeholder);
-        const int value = list.counters[placeholder] != 0 ? list.counters[placeholder] : shown.startAt;
-        text += formatNumber(value, level.legal && shown.nfc != kNfcNone ? kNfcDecimal : shown.nfc);
+NumberFormat WordBinaryLists::numberFormat(int nfc)
+{
+    switch (nfc) {
+    case kNfcUpperRoman: return NumberFormat::UpperRoman;
+    case kNfcLowerRoman: return NumberFormat::LowerRoman;
+    case kNfcUpperLetter: return NumberFormat::UpperLetter;
+    case kNfcLowerLetter: return NumberFormat::LowerLetter;
+    case kNfcOrdinal: return NumberFormat::Ordinal;
+    case kNfcDecimalZero: return NumberFormat::DecimalZero;
+    case kNfcBullet: return NumberFormat::Bullet;
+    case kNfcNone: return NumberFormat::None;
+    default: return NumberFormat::Decimal; // decimal, and the formats not written out here
     }
-    return text.trimmed();
 }
 
 QString WordBinaryLists::formatNumber(int value, int nfc)
 {
-    switch (nfc) {
-    case kNfcBullet:
-    case kNfcNone: return {};
-    case kNfcUpperRoman:
-    case kNfcLowerRoman:
-        if (value < 1 || value > 3999)
-            break;
-        return nfc == kNfcUpperRoman ? roman(value).toUpper() : roman(value);
-    case kNfcUpperLetter:
-    case kNfcLowerLetter:
-        if (value < 1)
-            break;
-        return nfc == kNfcUpperLetter ? letters(value).toUpper() : letters(value);
-    case kNfcOrdinal: return QString::number(value) + ordinalSuffix(value);
-    case kNfcDecimalZero:
-        return value >= 0 && value < 10 ? QStringLiteral("0") + QString::number(value) : QString::number(value);
-    default: break; // decimal, and the formats not written out here (text, Asian numbers)
-    }
-    return QString::number(value);
+    return formatListNumber(value, numberFormat(nfc));
 }
 
 } // namespace servers::word
