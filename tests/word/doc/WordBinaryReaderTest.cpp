@@ -78,6 +78,12 @@ void WordBinaryReaderTest::readFixture_givesRangeText_data()
     QTest::newRow("tracked changes: insertions kept, deletions left out")
         << "doc_revision.doc"
         << "Kept start added words kept end.\rWhole line kept.\r";
+    // A run of numbered paragraphs counts on until a paragraph without a number; outline levels
+    // count as one list, the level below showing the number above it.
+    QTest::newRow("Word 6 paragraph numbers")
+        << "doc_word6_numbers.doc"
+        << "Intro\r1. One\r2. Two\r3. Three\rBreak\r(c) Again\r(d) More\rBullet\rI. Heading\rI.1 Sub\r"
+           "II. Heading two\rII.1 Sub two\r";
     QTest::newRow("Word 6 deletions, one over a paragraph mark that stays") << "doc_word6_revision.doc"
                                                                             << "Kept end\rNext\rLast\r";
 }
@@ -240,6 +246,7 @@ void WordBinaryReaderTest::readMutatedBytes_neverCrashes_data()
     QTest::newRow("lists") << "doc_lists.doc";
     QTest::newRow("byte-built lists") << "doc_list_override.doc";
     QTest::newRow("text boxes") << "doc_textbox.doc";
+    QTest::newRow("Word 6 paragraph numbers") << "doc_word6_numbers.doc";
 }
 
 void WordBinaryReaderTest::readMutatedBytes_neverCrashes()

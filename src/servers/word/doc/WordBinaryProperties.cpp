@@ -23,6 +23,8 @@ constexpr quint16 kSprmTDefTable = 0xD608;
 constexpr quint16 kSprmPChgTabs = 0xC615;
 
 // Word 6/95 sprms are one byte.
+constexpr quint16 kSprm6PAnld = 12;
+constexpr quint16 kSprm6PNLvlAnm = 13;
 constexpr quint16 kSprm6PChgTabs = 23;
 constexpr quint16 kSprm6PFInTable = 24;
 constexpr quint16 kSprm6PTtp = 25;
@@ -229,6 +231,10 @@ std::optional<WordBinaryParagraph> WordBinaryProperties::paragraphAt(qint64 fc) 
                 result.inTable = grpprl.u8(operand) != 0;
             else if (sprm == kSprm6PTtp)
                 result.rowEnd = grpprl.u8(operand) != 0;
+            else if (sprm == kSprm6PNLvlAnm)
+                result.autoNumberLevel = grpprl.u8(operand);
+            else if (sprm == kSprm6PAnld) // a length byte, then the ANLD
+                result.autoNumber = grpprl.sub(operand + 1, grpprl.u8(operand));
             return;
         }
         switch (sprm) {

@@ -19,6 +19,8 @@ struct WordBinaryParagraph
     int istd = 0; // the paragraph style
     std::optional<int> ilfo; // sprmPIlfo: the list (1-based; 0 takes the paragraph out of its style's list)
     std::optional<int> ilvl; // sprmPIlvl: the level in that list
+    int autoNumberLevel = 0; // Word 6/95 sprmPNLvlAnm: 1-9 outline levels, 10 and up numbered
+    ByteSpan autoNumber; // Word 6/95 sprmPAnld: the description of the paragraph's number
 };
 
 // The character properties that decide whether and how text is read, and where their run ends.

@@ -1,6 +1,7 @@
 #include "servers/word/doc/WordBinaryReader.h"
 
 #include "servers/word/cfb/CfbFile.h"
+#include "servers/word/doc/WordBinaryAutoNumbers.h"
 #include "servers/word/doc/WordBinaryCodePage.h"
 #include "servers/word/doc/WordBinaryFib.h"
 #include "servers/word/doc/WordBinaryLists.h"
@@ -29,7 +30,9 @@ ReadResult readWord6(const WordBinaryFib &fib, ByteSpan wordDocument)
         return failure(error);
     const WordBinaryProperties properties(fib, wordDocument, wordDocument);
     WordBinaryCodePage codePage(fib, wordDocument);
+    WordBinaryAutoNumbers autoNumbers;
     WordBinaryText text(wordDocument, properties, ByteSpan(), &codePage);
+    text.setNumbering(&autoNumbers);
     return text.convert(pieces->pieces());
 }
 

@@ -4,6 +4,7 @@
 
 #include "servers/word/content/WordBinaryContentBuilder.h"
 #include "servers/word/content/WordBinaryPictures.h"
+#include "servers/word/doc/WordBinaryAutoNumbers.h"
 #include "servers/word/doc/WordBinaryCodePage.h"
 #include "servers/word/doc/WordBinaryLists.h"
 #include "servers/word/doc/WordBinaryStyles.h"
@@ -140,6 +141,7 @@ void WordBinaryText::placeTextBoxes(const std::vector<WordBinaryCpRange> &storie
             continue;
         WordBinaryText box(m_wordDocument, m_properties, m_data, m_codePage);
         box.setNumbering(m_lists, m_styles);
+        box.setNumbering(m_autoNumbers);
         WordBinaryContentBuilder builder;
         box.m_builder = &builder;
         box.walk(pieces);
@@ -160,6 +162,22 @@ void WordBinaryText::setNumbering(WordBinaryLists *lists, const WordBinaryStyles
     m_styles = styles;
 }
 
+QString WordBinaryText::labelOf(const WordBinaryParagraph &paragraph)
+{
+    if (m_autoNumbers)
+        return m_autoNumbers->label(paragraph.autoNumberLevel, paragraph.autoNumber);
+    std::optional<int> ilfo = paragraph.ilfo;
+    std::optional<int> ilvl = paragraph.ilvl;
+    if (m_styles && (!ilfo || !ilvl)) {
+        const auto style = m_styles->listOf(paragraph.istd);
+        ilfo = ilfo ? ilfo : style.ilfo;
+        ilvl = ilvl ? ilvl : style.ilvl;
+    }
+    if (!ilfo || *ilfo <= 0)
+        return {};
+    return m_lists->label(*ilfo, ilvl.value_or(0));
+}
+
 void WordBinaryText::numberParagraph(char16_t first, qint64 fc)
 {
     // The properties of a paragraph's first character are those of its mark: the paragraph
@@ -167,16 +185,7 @@ void WordBinaryText::numberParagraph(char16_t first, qint64 fc)
     const auto paragraph = m_properties.paragraphAt(fc);
     if (!paragraph)
         return;
-    std::optional<int> ilfo = paragraph->ilfo;
-    std::optional<int> ilvl = paragraph->ilvl;
-    if (m_styles && (!ilfo || !ilvl)) {
-        const auto style = m_styles->listOf(paragraph->istd);
-        ilfo = ilfo ? ilfo : style.ilfo;
-        ilvl = ilvl ? ilvl : style.ilvl;
-    }
-    if (!ilfo || *ilfo <= 0)
-        return;
-    const QString label = m_lists->label(*ilfo, ilvl.value_or(0));
+    const QString label = labelOf(*paragraph);
     if (label.isEmpty())
         return;
     m_builder->addText(label);
@@ -188,7 +197,7 @@ void WordBinaryText::character(char16_t c, qint64 fc)
 {
     // A paragraph's label goes before its first character (an empty paragraph's mark counts too;
     // a bare cell or row mark does not).
-    if (m_paragraphStart && m_lists && c != kCellMark)
+    if (m_paragraphStart && (m_lists || m_autoNumbers) && c != kCellMark)
         numberParagraph(c, fc);
     m_paragraphStart = c == kParagraphEnd || c == kCellMark;
     // Fields ([MS-DOC] 2.8.25): begin, code, separator, result, end. Only results are text, and a

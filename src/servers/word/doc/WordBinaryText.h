@@ -7,6 +7,7 @@
 
 namespace servers::word {
 
+class WordBinaryAutoNumbers;
 class WordBinaryCodePage;
 class WordBinaryContentBuilder;
 class WordBinaryLists;
@@ -25,6 +26,8 @@ public:
 
     // Numbered paragraphs start with their label and one space (Word 97 and later).
     void setNumbering(WordBinaryLists *lists, const WordBinaryStyles *styles);
+    // The same from the paragraphs' own number descriptions (Word 6/95).
+    void setNumbering(WordBinaryAutoNumbers *autoNumbers) { m_autoNumbers = autoNumbers; }
 
     // The text of the boxes anchored in the main text follows the paragraph (or table row) that
     // anchors it; boxes with no anchor found follow the main text.
@@ -41,6 +44,7 @@ private:
     void anchor(quint32 cp);
     void placeTextBoxes(const std::vector<WordBinaryCpRange> &stories);
     void numberParagraph(char16_t first, qint64 fc);
+    QString labelOf(const WordBinaryParagraph &paragraph);
     void cellMark(qint64 fc);
     bool inTableAt(qint64 fc) const;
     void picture(qint64 fc);
@@ -51,6 +55,7 @@ private:
     WordBinaryCodePage *m_codePage = nullptr;
     WordBinaryLists *m_lists = nullptr;
     const WordBinaryStyles *m_styles = nullptr;
+    WordBinaryAutoNumbers *m_autoNumbers = nullptr;
     WordBinaryTextBoxes *m_boxes = nullptr;
     const WordBinaryPieceTable *m_pieceTable = nullptr;
     std::vector<WordBinaryCpRange> m_pendingBoxes; // anchored in the paragraph or row being read
