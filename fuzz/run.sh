@@ -17,6 +17,9 @@ if [ ${#names[@]} -eq 0 ]; then
     echo "no fuzz targets in $build/fuzz" >&2
     exit 1
 fi
+# Leaks inside third-party libraries (libwpd and libwps on a broken file) are not ours to fix; the
+# suppressions are those of the test suite.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 failed=0
 for name in "${names[@]}"; do
     dir="$build/fuzz/runs/$name"

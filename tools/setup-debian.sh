@@ -6,6 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev
   libzip-dev libssl-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev libuchardet-dev
+  # WordPerfect and Works documents
+  librevenge-dev libwpd-dev libwps-dev
   fonts-liberation groff-base desktop-file-utils
   # real glyphs for Chinese, Japanese, Korean, Arabic, Hebrew and other scripts in the result window
   fonts-noto-cjk fonts-noto-core

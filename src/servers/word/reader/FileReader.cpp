@@ -4,6 +4,7 @@
 #include "servers/word/cfb/CfbFile.h"
 #include "servers/word/crypto/EncryptedPackage.h"
 #include "servers/word/doc/WordBinaryReader.h"
+#include "servers/word/legacy/LegacyReader.h"
 #include "servers/word/odf/OdtReader.h"
 #include "servers/word/ooxml/OoxmlReader.h"
 #include "servers/word/package/ZipPackage.h"
@@ -94,6 +95,9 @@ ReadResult readCompound(const QByteArray &file, ReadOptions options)
     const auto compound = CfbFile::open(file, error);
     const QString infoName = QStringLiteral("EncryptionInfo");
     const QString packageName = QStringLiteral("EncryptedPackage");
+    if (compound && !compound->hasStream(QStringLiteral("WordDocument")) && !compound->hasStream(infoName))
+        if (const LegacyFormat legacy = sniffLegacyFormat(file, options.fileName); legacy != LegacyFormat::None)
+            return readLegacyDocument(file, legacy, options.pictures);
     if (!compound || !compound->hasStream(infoName) || !compound->hasStream(packageName))
         return readWordBinary(file);
     const auto info = compound->readStream(infoName, error);
@@ -136,6 +140,8 @@ ReadResult readDocumentBytes(const QByteArray &file, ReadOptions options)
     case DocumentFormat::Rtf: return readRtf(file);
     case DocumentFormat::Text: break;
     }
+    if (const LegacyFormat legacy = sniffLegacyFormat(file, options.fileName); legacy != LegacyFormat::None)
+        return readLegacyDocument(file, legacy, options.pictures);
     // Common formats that are not documents, named so the user knows what the file is.
     if (hasPrefix(file, "%PDF-", 5))
         return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a PDF file"));
@@ -191,6 +197,7 @@ ReadResult readDocument(const QString &path, ReadOptions options)
         got += n;
     }
     file.truncate(got);
+    options.fileName = path;
     return readDocumentBytes(file, options);
 }
 

@@ -12,6 +12,9 @@ struct ReadOptions
 {
     // Pictures cost reading and probing their parts; the text alone does not need them.
     bool pictures = true;
+    // The document's path or name when it came from a file: a few formats without a signature are
+    // recognised by their extension too.
+    QString fileName {};
 };
 
 // The formats told apart by their first bytes and, for zip packages, by their parts.

@@ -1,0 +1,187 @@
+#include "servers/word/legacy/LegacyReader.h"
+
+#include "servers/word/legacy/RevengeContentCollector.h"
+
+#include <QtEndian>
+
+#include <librevenge-stream/librevenge-stream.h>
+#include <libwpd/libwpd.h>
+#include <libwps/libwps.h>
+
+#include <cstring>
+#include <memory>
+
+namespace servers::word {
+
+namespace {
+
+// The file names under which WordPerfect 4.2 and Mac 1.x files, which carry no signature, are
+// looked for (their format is otherwise told from text only by guessing).
+const char *const kWordPerfectExtensions[] = { "wpd", "wp", "wp4", "wp5", "wp6", "wp7", "wp8", "wpt", "wcm", "doc" };
+
+bool hasPrefix(const QByteArray &file, const char *prefix, size_t size)
+{
+    return static_cast<size_t>(file.size()) >= size && std::memcmp(file.constData(), prefix, size) == 0;
+}
+
+bool hasWordPerfectName(const QString &fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < slash)
+        return false;
+    const QString extension = fileName.mid(dot + 1).toLower();
+    for (const char *known : kWordPerfectExtensions)
+        if (extension == QLatin1String(known))
+            return true;
+    return false;
+}
+
+std::unique_ptr<librevenge::RVNGStringStream> streamOf(const QByteArray &file)
+{
+    return std::make_unique<librevenge::RVNGStringStream>(
+        reinterpret_cast<const unsigned char *>(file.constData()), static_cast<unsigned>(file.size()));
+}
+
+bool isWorksText(librevenge::RVNGInputStream &stream, bool &encrypted)
+{
+    libwps::WPSKind kind = libwps::WPS_TEXT;
+    libwps::WPSCreator creator = libwps::WPS_MSWORKS;
+    bool needEncoding = false;
+    const libwps::WPSConfidence confidence
+        = libwps::WPSDocument::isFileFormatSupported(&stream, kind, creator, needEncoding);
+    encrypted = confidence == libwps::WPS_CONFIDENCE_SUPPORTED_ENCRYPTION;
+    // Of the other formats the library knows, the spreadsheets and databases are not documents, and
+    // the plain-text ones (XyWrite, Pocket Word) it may claim too eagerly.
+    const bool wordProcessor
+        = creator == libwps::WPS_MSWORKS || creator == libwps::WPS_MSWRITE || creator == libwps::WPS_DOSWORD;
+    return confidence != libwps::WPS_CONFIDENCE_NONE && kind == libwps::WPS_TEXT && wordProcessor;
+}
+
+ReadResult damaged(const char *format, const char *why)
+{
+    return ReadResult::failure(ReadStatus::Damaged,
+        QStringLiteral("the %1 document could not be read to its end (%2)")
+            .arg(QLatin1String(format), QLatin1String(why)));
+}
+
+// The library reads nothing, and says nothing, when the document area lies past the end of a file
+// that was cut short: that file is damaged, not empty.
+std::optional<ReadResult> checkDocumentArea(const QByteArray &file)
+{
+    if (!hasPrefix(file, "\xFFWPC", 4))
+        return std::nullopt;
+    const quint32 offset = qFromLittleEndian<quint32>(file.constData() + 4);
+    if (offset < static_cast<quint64>(file.size()))
+        return std::nullopt;
+    return ReadResult::failure(ReadStatus::Damaged,
+        QStringLiteral("its text should start at byte %1, but the file ends at byte %2").arg(offset).arg(file.size()));
+}
+
+ReadResult readWordPerfect(
+    const QByteArray &file, librevenge::RVNGInputStream &stream, RevengeContentCollector &collector)
+{
+    const libwpd::WPDConfidence confidence = libwpd::WPDocument::isFileFormatSupported(&stream);
+    if (confidence == libwpd::WPD_CONFIDENCE_SUPPORTED_ENCRYPTION
+        || confidence == libwpd::WPD_CONFIDENCE_UNSUPPORTED_ENCRYPTION)
+        return ReadResult::failure(
+            ReadStatus::Encrypted, QStringLiteral("the WordPerfect document is password-protected"));
+    if (confidence == libwpd::WPD_CONFIDENCE_NONE)
+        return ReadResult::failure(ReadStatus::Unsupported,
+            QStringLiteral("it is a WordPerfect file, but not a document of a version this program reads"));
+    if (std::optional<ReadResult> cut = checkDocumentArea(file))
+        return std::move(*cut);
+    stream.seek(0, librevenge::RVNG_SEEK_SET);
+    switch (libwpd::WPDocument::parse(&stream, &collector, nullptr)) {
+    case libwpd::WPD_OK: return {};
+    case libwpd::WPD_UNSUPPORTED_ENCRYPTION_ERROR:
+    case libwpd::WPD_PASSWORD_MISSMATCH_ERROR:
+        return ReadResult::failure(
+            ReadStatus::Encrypted, QStringLiteral("the WordPerfect document is password-protected"));
+    case libwpd::WPD_FILE_ACCESS_ERROR: return damaged("WordPerfect", "it ends too early or points outside itself");
+    case libwpd::WPD_PARSE_ERROR: return damaged("WordPerfect", "its structure is broken");
+    case libwpd::WPD_OLE_ERROR: return damaged("WordPerfect", "its compound file is broken");
+    case libwpd::WPD_UNKNOWN_ERROR: break;
+    }
+    return damaged("WordPerfect", "the reading library gave up");
+}
+
+ReadResult readWorks(librevenge::RVNGInputStream &stream, RevengeContentCollector &collector)
+{
+    bool encrypted = false;
+    if (!isWorksText(stream, encrypted))
+        return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is not a Works text document"));
+    if (encrypted)
+        return ReadResult::failure(ReadStatus::Encrypted, QStringLiteral("the Works document is password-protected"));
+    stream.seek(0, librevenge::RVNG_SEEK_SET);
+    switch (libwps::WPSDocument::parse(&stream, &collector, "", "")) {
+    case libwps::WPS_OK: return {};
+    case libwps::WPS_ENCRYPTION_ERROR:
+        return ReadResult::failure(ReadStatus::Encrypted, QStringLiteral("the Works document is password-protected"));
+    case libwps::WPS_FILE_ACCESS_ERROR: return damaged("Works", "it ends too early or points outside itself");
+    case libwps::WPS_PARSE_ERROR: return damaged("Works", "its structure is broken");
+    case libwps::WPS_OLE_ERROR: return damaged("Works", "its compound file is broken");
+    case libwps::WPS_UNKNOWN_ERROR: break;
+    }
+    return damaged("Works", "the reading library gave up");
+}
+
+} // namespace
+
+LegacyFormat sniffLegacyFormat(const QByteArray &file, const QString &fileName)
+{
+    // Below this, no format here has room for its header and a word.
+    if (file.size() < 16)
+        return LegacyFormat::None;
+    // "\xFFWPC" starts WordPerfect 5 and later; "\xFE\xFF\x61\x61" a WordPerfect 4.2 file with a password.
+    if (hasPrefix(file, "\xFFWPC", 4) || hasPrefix(file, "\xFE\xFF\x61\x61", 4))
+        return LegacyFormat::WordPerfect;
+    try {
+        const auto stream = streamOf(file);
+        const bool compound = hasPrefix(file, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        if (compound && stream->isStructured() && stream->existsSubStream("PerfectOffice_MAIN"))
+            return LegacyFormat::WordPerfect;
+        if (!compound && hasWordPerfectName(fileName)) {
+            const libwpd::WPDConfidence confidence = libwpd::WPDocument::isFileFormatSupported(stream.get());
+            if (confidence != libwpd::WPD_CONFIDENCE_NONE)
+                return LegacyFormat::WordPerfect;
+        }
+        stream->seek(0, librevenge::RVNG_SEEK_SET);
+        bool encrypted = false;
+        if (isWorksText(*stream, encrypted))
+            return LegacyFormat::Works;
+    } catch (...) {
+        // A library that throws at a file does not read it.
+    }
+    return LegacyFormat::None;
+}
+
+ReadResult readLegacyDocument(const QByteArray &file, LegacyFormat format, bool withPictures)
+{
+    if (std::optional<ReadResult> oversize = refuseOversizeFile(file))
+        return std::move(*oversize);
+    RevengeContentCollector collector(withPictures);
+    ReadResult result;
+    try {
+        const auto stream = streamOf(file);
+        switch (format) {
+        case LegacyFormat::WordPerfect: result = readWordPerfect(file, *stream, collector); break;
+        case LegacyFormat::Works: result = readWorks(*stream, collector); break;
+        case LegacyFormat::None:
+            return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is neither WordPerfect nor Works"));
+        }
+    } catch (const RevengeContentCollector::Stop &) {
+        // A limit passed where the library did not catch it: failure() below says which.
+    } catch (...) {
+        result = damaged(format == LegacyFormat::WordPerfect ? "WordPerfect" : "Works", "the reading library failed");
+    }
+    // A limit the collector stopped the library at comes first: the library only saw an exception.
+    if (std::optional<ReadResult> limit = collector.failure())
+        return std::move(*limit);
+    if (!result)
+        return result;
+    result.content = collector.finish();
+    return result;
+}
+
+} // namespace servers::word
