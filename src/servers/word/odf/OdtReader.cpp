@@ -115,8 +115,10 @@ int clampedCount(const char *value)
 class OdtWalk final : public XmlWalk<OdtWalk, Tag>
 {
 public:
-    OdtWalk(ZipPackage &package, bool withPictures)
-        : XmlWalk(QString::fromUtf8(kContentPart.data(), static_cast<qsizetype>(kContentPart.size())))
+    // The content of a package, or (without one) of a single flat file.
+    OdtWalk(ZipPackage *package, bool withPictures)
+        : XmlWalk(package ? QString::fromUtf8(kContentPart.data(), static_cast<qsizetype>(kContentPart.size()))
+                          : QStringLiteral("document"))
         , m_package(package)
         , m_withPictures(withPictures)
         , m_names({
@@ -129,6 +131,7 @@ public:
     { }
 
     ReadResult run();
+    ReadResult runFlat(QByteArray &file);
 
 private:
     friend XmlWalk;
@@ -139,8 +142,10 @@ private:
     void characters(std::string_view text);
     void frame(pugi::xml_node node);
     bool picture(pugi::xml_node image);
+    bool pictureBytes(pugi::xml_node image, QByteArray &bytes);
+    ReadResult walkContent(pugi::xml_node root);
 
-    ZipPackage &m_package;
+    ZipPackage *m_package; // none for a flat file
     bool m_withPictures;
     QualifiedNames m_names;
     ContentBuilder m_builder;
@@ -184,21 +189,44 @@ void OdtWalk::characters(std::string_view text)
     }
 }
 
+// The bytes of an image: its part in a package, its office:binary-data in a flat file. False when
+// there are none, or on a failure (then failed()).
+bool OdtWalk::pictureBytes(pugi::xml_node image, QByteArray &bytes)
+{
+    if (!m_package) {
+        for (pugi::xml_node child = image.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element
+                || m_names.resolve(child.name(), child) != std::pair<int, std::string_view>(kOffice, "binary-data"))
+                continue;
+            const std::string_view text = child.child_value();
+            if (ReadResult decoded = decodeInlinePicture(text, bytes); !decoded) {
+                fail(std::move(decoded));
+                return false;
+            }
+            return !bytes.isEmpty();
+        }
+        return false;
+    }
+    const std::string target = resolvePartTarget({}, m_names.attribute(image, kXlink, "href"));
+    if (target.empty() || !m_package->contains(target))
+        return false;
+    if (ReadResult read = m_package->read(target, bytes, limits::kMaxPictureBytes); !read) {
+        fail(std::move(read));
+        return false;
+    }
+    return true;
+}
+
 bool OdtWalk::picture(pugi::xml_node image)
 {
     if (failed())
         return true;
-    const std::string target = resolvePartTarget({}, m_names.attribute(image, kXlink, "href"));
-    if (target.empty() || !m_package.contains(target))
-        return false;
+    QByteArray bytes;
+    if (!pictureBytes(image, bytes))
+        return failed();
     if (++m_pictures > limits::kMaxPictures) {
         fail(ReadResult::failure(ReadStatus::LimitExceeded,
             QStringLiteral("the document has more than %1 pictures").arg(limits::kMaxPictures)));
-        return true;
-    }
-    QByteArray bytes;
-    if (ReadResult read = m_package.read(target, bytes, limits::kMaxPictureBytes); !read) {
-        fail(std::move(read));
         return true;
     }
     std::optional<platform::Picture> probed = probePicture(std::move(bytes));
@@ -368,16 +396,34 @@ void OdtWalk::leave(const Frame &frame)
 
 ReadResult OdtWalk::run()
 {
-    if (m_package.contains(kStylesPart)) {
+    if (m_package->contains(kStylesPart)) {
         XmlPart styles;
-        if (ReadResult read = readXmlPart(m_package, kStylesPart, styles); !read)
+        if (ReadResult read = readXmlPart(*m_package, kStylesPart, styles); !read)
             return read;
         m_lists.loadStyles(styles.root());
     }
     XmlPart xml;
-    if (ReadResult read = readXmlPart(m_package, kContentPart, xml, kXmlParseOptions | pugi::parse_ws_pcdata); !read)
+    if (ReadResult read = readXmlPart(*m_package, kContentPart, xml, kXmlParseOptions | pugi::parse_ws_pcdata); !read)
         return read;
-    const pugi::xml_node root = xml.root();
+    return walkContent(xml.root());
+}
+
+ReadResult OdtWalk::runFlat(QByteArray &file)
+{
+    // One file holds what a package spreads over styles.xml and content.xml.
+    pugi::xml_document document;
+    if (ReadResult parsed = parseXmlPart(file, document, "document", kXmlParseOptions | pugi::parse_ws_pcdata); !parsed)
+        return parsed;
+    const pugi::xml_node root = document.document_element();
+    m_names.declare(root);
+    const auto [ns, local] = m_names.resolve(root.name(), root);
+    if (ns != kOffice || local != "document")
+        return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is an XML file, but not a document"));
+    return walkContent(root);
+}
+
+ReadResult OdtWalk::walkContent(pugi::xml_node root)
+{
     m_names.declare(root);
     m_lists.declareContent(root);
     m_lists.loadStyles(root);
@@ -403,8 +449,9 @@ ReadResult OdtWalk::run()
             return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a presentation or drawing"));
     }
     if (!text)
-        return ReadResult::failure(
-            ReadStatus::Damaged, QStringLiteral("the part \"content.xml\" has no document text"));
+        return ReadResult::failure(ReadStatus::Damaged,
+            QStringLiteral("the part \"%1\" has no document text")
+                .arg(m_package ? QStringLiteral("content.xml") : QStringLiteral("document")));
 
     return walk(text, Tag::Other, m_builder);
 }
@@ -438,8 +485,14 @@ ReadResult readOdt(ZipPackage &package, bool withPictures)
     }
     if (!package.contains(kContentPart))
         return ReadResult::failure(ReadStatus::Damaged, QStringLiteral("the part \"content.xml\" is missing"));
-    OdtWalk walk(package, withPictures);
+    OdtWalk walk(&package, withPictures);
     return walk.run();
+}
+
+ReadResult readFlatOdt(QByteArray &file, bool withPictures)
+{
+    OdtWalk walk(nullptr, withPictures);
+    return walk.runFlat(file);
 }
 
 } // namespace servers::word

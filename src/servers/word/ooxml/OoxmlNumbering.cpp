@@ -19,6 +19,7 @@ QualifiedNames mainNames()
     return QualifiedNames({
         { "http://schemas.openxmlformats.org/wordprocessingml/2006/main", kW },
         { "http://purl.oclc.org/ooxml/wordprocessingml/main", kW },
+        { "http://schemas.microsoft.com/office/word/2003/wordml", kW },
     });
 }
 
@@ -66,21 +67,49 @@ NumberFormat formatOf(std::string_view name)
     return found == formats.end() ? NumberFormat::Decimal : found->second;
 }
 
+// The number formats of the 2003 single-file format, by their numeric codes.
+NumberFormat formatOfCode(std::string_view code)
+{
+    static const std::unordered_map<std::string_view, NumberFormat> formats {
+        { "0", NumberFormat::Decimal },
+        { "1", NumberFormat::UpperRoman },
+        { "2", NumberFormat::LowerRoman },
+        { "3", NumberFormat::UpperLetter },
+        { "4", NumberFormat::LowerLetter },
+        { "5", NumberFormat::Ordinal },
+        { "22", NumberFormat::DecimalZero },
+        { "23", NumberFormat::Bullet },
+        { "255", NumberFormat::None },
+    };
+    const auto found = formats.find(code);
+    return found == formats.end() ? NumberFormat::Decimal : found->second;
+}
+
+} // namespace
+
+const OoxmlNumbering::Vocabulary OoxmlNumbering::kPackageVocabulary { "abstractNum", "abstractNumId", "num", "numId",
+    "abstractNumId", "numStyleLink", "numFmt", "isLgl", "numPr" };
+const OoxmlNumbering::Vocabulary OoxmlNumbering::kWordXml2003Vocabulary { "listDef", "listDefId", "list", "ilfo",
+    "ilst", "listStyleLink", "nfc", "legal", "listPr" };
+
+namespace {
+
 // Reads one w:lvl into level and gives its 0-based index, or -1 when it has none in range.
-int readLevel(pugi::xml_node lvl, QualifiedNames &names, ListLevel &level)
+int readLevel(pugi::xml_node lvl, QualifiedNames &names, ListLevel &level, std::string_view formatName,
+    std::string_view legalName)
 {
     const long index = std::strtol(names.attribute(lvl, kW, "ilvl"), nullptr, 10);
     if (index < 0 || index >= kListLevels)
         return -1;
     level = ListLevel();
     level.start = childNumber(lvl, names, "start").value_or(0);
-    if (const std::optional<std::string> format = childValue(lvl, names, "numFmt"))
-        level.format = formatOf(*format);
+    if (const std::optional<std::string> format = childValue(lvl, names, formatName))
+        level.format = formatName == "nfc" ? formatOfCode(*format) : formatOf(*format);
     if (const std::optional<std::string> text = childValue(lvl, names, "lvlText"))
         level.text = QString::fromStdString(*text);
     if (const std::optional<int> restart = childNumber(lvl, names, "lvlRestart"))
         level.restartBelow = std::max(*restart, 0);
-    if (const pugi::xml_node legal = child(lvl, names, "isLgl")) {
+    if (const pugi::xml_node legal = child(lvl, names, legalName)) {
         const std::string_view value = names.attribute(legal, kW, "val");
         level.legal = value.empty() || value == "1" || value == "true" || value == "on";
     }
@@ -111,13 +140,29 @@ ReadResult OoxmlNumbering::load(ZipPackage &package, std::string_view numberingP
     return {};
 }
 
+void OoxmlNumbering::loadWordXml2003(pugi::xml_node root)
+{
+    m_vocabulary = &kWordXml2003Vocabulary;
+    QualifiedNames names = mainNames();
+    names.declare(root);
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element && names.resolve(node.name(), node).second == "lists")
+            loadNumbering(node, names);
+    if (m_instances.empty())
+        return;
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element && names.resolve(node.name(), node).second == "styles")
+            loadStyles(node, names);
+}
+
 void OoxmlNumbering::loadNumbering(pugi::xml_node root, QualifiedNames &names)
 {
+    const Vocabulary &words = *m_vocabulary;
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element)
             continue;
         const std::string_view local = names.resolve(node.name(), node).second;
-        if (local == "abstractNum") {
+        if (local == words.abstractList) {
             Abstract list;
             for (pugi::xml_node lvl = node.first_child(); lvl; lvl = lvl.next_sibling()) {
                 if (lvl.type() != pugi::node_element)
@@ -125,16 +170,16 @@ void OoxmlNumbering::loadNumbering(pugi::xml_node root, QualifiedNames &names)
                 const std::string_view name = names.resolve(lvl.name(), lvl).second;
                 ListLevel level;
                 if (name == "lvl") {
-                    if (const int index = readLevel(lvl, names, level); index >= 0)
+                    if (const int index = readLevel(lvl, names, level, words.format, words.legal); index >= 0)
                         list.levels[static_cast<size_t>(index)] = level;
-                } else if (name == "numStyleLink") {
+                } else if (name == words.styleLink) {
                     list.numStyleLink = names.attribute(lvl, kW, "val");
                 }
             }
-            m_abstracts.insert_or_assign(names.attribute(node, kW, "abstractNumId"), std::move(list));
-        } else if (local == "num") {
+            m_abstracts.insert_or_assign(names.attribute(node, kW, words.abstractId), std::move(list));
+        } else if (local == words.instance) {
             Instance instance;
-            instance.abstractId = childValue(node, names, "abstractNumId").value_or(std::string());
+            instance.abstractId = childValue(node, names, words.instanceAbstract).value_or(std::string());
             for (pugi::xml_node over = node.first_child(); over; over = over.next_sibling()) {
                 if (over.type() != pugi::node_element || names.resolve(over.name(), over).second != "lvlOverride")
                     continue;
@@ -144,10 +189,11 @@ void OoxmlNumbering::loadNumbering(pugi::xml_node root, QualifiedNames &names)
                 if (const std::optional<int> start = childNumber(over, names, "startOverride"))
                     instance.startOverrides[static_cast<int>(index)] = *start;
                 ListLevel level;
-                if (const pugi::xml_node lvl = child(over, names, "lvl"); lvl && readLevel(lvl, names, level) >= 0)
+                if (const pugi::xml_node lvl = child(over, names, "lvl");
+                    lvl && readLevel(lvl, names, level, words.format, words.legal) >= 0)
                     instance.levelOverrides[static_cast<int>(index)] = level;
             }
-            m_instances.insert_or_assign(names.attribute(node, kW, "numId"), std::move(instance));
+            m_instances.insert_or_assign(names.attribute(node, kW, words.instanceId), std::move(instance));
         }
     }
 }
@@ -159,9 +205,9 @@ void OoxmlNumbering::loadStyles(pugi::xml_node root, QualifiedNames &names)
             continue;
         StyleNumbering style;
         style.basedOn = childValue(node, names, "basedOn").value_or(std::string());
-        const pugi::xml_node numPr = child(child(node, names, "pPr"), names, "numPr");
+        const pugi::xml_node numPr = child(child(node, names, "pPr"), names, m_vocabulary->numberingProperties);
         if (numPr) {
-            style.numId = childValue(numPr, names, "numId");
+            style.numId = childValue(numPr, names, m_vocabulary->instanceId);
             style.level = childNumber(numPr, names, "ilvl");
         }
         const std::string_view id = names.attribute(node, kW, "styleId");
@@ -197,8 +243,8 @@ QString OoxmlNumbering::label(pugi::xml_node paragraphProperties, QualifiedNames
         return {};
     std::optional<std::string> numId;
     std::optional<int> level;
-    if (const pugi::xml_node numPr = child(paragraphProperties, names, "numPr")) {
-        numId = childValue(numPr, names, "numId");
+    if (const pugi::xml_node numPr = child(paragraphProperties, names, m_vocabulary->numberingProperties)) {
+        numId = childValue(numPr, names, m_vocabulary->instanceId);
         level = childNumber(numPr, names, "ilvl");
     }
     // What the paragraph leaves open comes from its style and the styles that one is based on.

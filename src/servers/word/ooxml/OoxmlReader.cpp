@@ -38,6 +38,7 @@ enum class Tag {
     Row, // w:tr
     Cell, // w:tc
     TextBox, // w:txbxContent
+    BinaryData, // w:binData: a picture of a single-file document, found by its name
 };
 
 const std::unordered_map<std::string_view, Tag> &mainTags()
@@ -56,6 +57,7 @@ const std::unordered_map<std::string_view, Tag> &mainTags()
         { "tr", Tag::Row },
         { "tc", Tag::Cell },
         { "txbxContent", Tag::TextBox },
+        { "binData", Tag::BinaryData },
         { "del", Tag::Skip },
         { "moveFrom", Tag::Skip },
         { "delText", Tag::Skip },
@@ -76,6 +78,7 @@ QualifiedNames documentNames()
     return QualifiedNames({
         { "http://schemas.openxmlformats.org/wordprocessingml/2006/main", kW },
         { "http://purl.oclc.org/ooxml/wordprocessingml/main", kW },
+        { "http://schemas.microsoft.com/office/word/2003/wordml", kW },
         { "http://schemas.openxmlformats.org/officeDocument/2006/relationships", kR },
         { "http://purl.oclc.org/ooxml/officeDocument/relationships", kR },
         { "http://schemas.openxmlformats.org/drawingml/2006/main", kA },
@@ -138,15 +141,23 @@ std::string contentTypeOf(pugi::xml_node types, std::string_view partName)
 class OoxmlWalk final : public XmlWalk<OoxmlWalk, Tag>
 {
 public:
+    // The main part of a package.
     OoxmlWalk(ZipPackage &package, bool withPictures, std::string mainPart)
         : XmlWalk(qs(mainPart))
-        , m_package(package)
+        , m_package(&package)
         , m_withPictures(withPictures)
         , m_mainPart(std::move(mainPart))
         , m_names(documentNames())
     { }
+    // A single-file 2003 document.
+    explicit OoxmlWalk(bool withPictures)
+        : XmlWalk(QStringLiteral("document"))
+        , m_withPictures(withPictures)
+        , m_names(documentNames())
+    { }
 
     ReadResult run();
+    ReadResult runWordXml2003(QByteArray &file);
 
 private:
     friend XmlWalk;
@@ -158,9 +169,13 @@ private:
     bool textSuppressed() const { return m_openFieldCodes > 0; }
     void appendText(pugi::xml_node textElement);
     void fieldChar(pugi::xml_node node);
-    void picture(const char *relationshipId);
+    ReadResult walkDocument(pugi::xml_node root);
+    void picture(std::string_view reference);
+    bool pictureBytes(std::string_view reference, QByteArray &bytes);
+    void collectBinaryData(pugi::xml_node root);
 
-    ZipPackage &m_package;
+    ZipPackage *m_package = nullptr; // none for a single-file document
+    std::unordered_map<std::string_view, pugi::xml_node> m_binaryData; // its pictures by name
     bool m_withPictures;
     std::string m_mainPart;
     QualifiedNames m_names;
@@ -226,22 +241,42 @@ void OoxmlWalk::fieldChar(pugi::xml_node node)
     }
 }
 
-void OoxmlWalk::picture(const char *relationshipId)
+// The bytes of the picture a relationship id (package) or binData name (single file) refers to.
+// False when there are none: a picture whose part is missing shows as nothing; the text is still
+// worth having.
+bool OoxmlWalk::pictureBytes(std::string_view reference, QByteArray &bytes)
+{
+    if (!m_package) {
+        const auto found = m_binaryData.find(reference);
+        if (found == m_binaryData.end())
+            return false;
+        const std::string_view text = found->second.child_value();
+        if (ReadResult decoded = decodeInlinePicture(text, bytes); !decoded) {
+            fail(std::move(decoded));
+            return false;
+        }
+        return !bytes.isEmpty();
+    }
+    const auto found = m_relationships.find(std::string(reference));
+    if (found == m_relationships.end() || !m_package->contains(found->second))
+        return false;
+    if (ReadResult read = m_package->read(found->second, bytes, limits::kMaxPictureBytes); !read) {
+        fail(std::move(read));
+        return false;
+    }
+    return true;
+}
+
+void OoxmlWalk::picture(std::string_view reference)
 {
     if (!m_withPictures || failed() || textSuppressed())
         return;
-    const auto found = m_relationships.find(relationshipId);
-    // A picture whose part is missing shows as nothing; the text is still worth having.
-    if (found == m_relationships.end() || !m_package.contains(found->second))
+    QByteArray bytes;
+    if (!pictureBytes(reference, bytes))
         return;
     if (++m_pictures > limits::kMaxPictures) {
         fail(ReadResult::failure(ReadStatus::LimitExceeded,
             QStringLiteral("the document has more than %1 pictures").arg(limits::kMaxPictures)));
-        return;
-    }
-    QByteArray bytes;
-    if (ReadResult read = m_package.read(found->second, bytes, limits::kMaxPictureBytes); !read) {
-        fail(std::move(read));
         return;
     }
     if (std::optional<platform::Picture> probed = probePicture(std::move(bytes)))
@@ -294,6 +329,7 @@ void OoxmlWalk::enter(pugi::xml_node node)
             m_builder.appendCharacter(U'\u2011');
         return;
     case Tag::FieldChar: fieldChar(node); return;
+    case Tag::BinaryData: return;
     case Tag::Table: m_builder.beginTable(); break;
     case Tag::Row: m_builder.beginRow(); break;
     case Tag::Cell: m_builder.beginCell(); break;
@@ -321,7 +357,8 @@ void OoxmlWalk::enter(pugi::xml_node node)
             picture(m_names.attribute(node, kR, "embed"));
             return;
         } else if (ns == kV && local == "imagedata") {
-            picture(m_names.attribute(node, kR, "id"));
+            // A package names the picture's part by relationship; a single file by its binData name.
+            picture(m_package ? m_names.attribute(node, kR, "id") : node.attribute("src").value());
             return;
         }
         break;
@@ -353,7 +390,7 @@ void OoxmlWalk::leave(const Frame &frame)
 ReadResult OoxmlWalk::run()
 {
     XmlPart xml;
-    if (ReadResult read = readXmlPart(m_package, m_mainPart, xml, kXmlParseOptions | pugi::parse_ws_pcdata_single);
+    if (ReadResult read = readXmlPart(*m_package, m_mainPart, xml, kXmlParseOptions | pugi::parse_ws_pcdata_single);
         !read)
         return read;
     const pugi::xml_node root = xml.root();
@@ -363,12 +400,58 @@ ReadResult OoxmlWalk::run()
     const std::string_view file = std::string_view(m_mainPart).substr(folder.size());
     const std::string relsPart = std::string(folder) + "_rels/" + std::string(file) + ".rels";
     Relationships byType;
-    if (m_package.contains(relsPart))
-        if (ReadResult rels = readRelationships(m_package, relsPart, folder, m_relationships, &byType); !rels)
+    if (m_package->contains(relsPart))
+        if (ReadResult rels = readRelationships(*m_package, relsPart, folder, m_relationships, &byType); !rels)
             return rels;
-    if (ReadResult lists = m_numbering.load(m_package, byType["numbering"], byType["styles"]); !lists)
+    if (ReadResult lists = m_numbering.load(*m_package, byType["numbering"], byType["styles"]); !lists)
         return lists;
+    return walkDocument(root);
+}
 
+void OoxmlWalk::collectBinaryData(pugi::xml_node root)
+{
+    // In document order without recursion: a picture may stand anywhere, before or after its use.
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        bool descend = node.type() == pugi::node_element;
+        if (descend) {
+            const auto [ns, local] = m_names.resolve(node.name(), node);
+            if (ns == kW && local == "binData") {
+                m_binaryData.emplace(m_names.attribute(node, kW, "name"), node);
+                descend = false;
+            }
+        }
+        if (descend && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling())
+            node = node.parent();
+        if (node == root)
+            break;
+        node = node.next_sibling();
+    }
+}
+
+ReadResult OoxmlWalk::runWordXml2003(QByteArray &file)
+{
+    pugi::xml_document document;
+    if (ReadResult parsed = parseXmlPart(file, document, "document", kXmlParseOptions | pugi::parse_ws_pcdata_single);
+        !parsed)
+        return parsed;
+    const pugi::xml_node root = document.document_element();
+    m_names.declare(root);
+    const auto [ns, local] = m_names.resolve(root.name(), root);
+    if (ns != kW || local != "wordDocument")
+        return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is an XML file, but not a document"));
+    m_numbering.loadWordXml2003(root);
+    if (m_withPictures)
+        collectBinaryData(root);
+    return walkDocument(root);
+}
+
+ReadResult OoxmlWalk::walkDocument(pugi::xml_node root)
+{
     bool hasBody = false;
     for (pugi::xml_node child = root.first_child(); child && !hasBody; child = child.next_sibling()) {
         int ns = QualifiedNames::kUnknown;
@@ -377,8 +460,9 @@ ReadResult OoxmlWalk::run()
         hasBody = ns == kW && local == "body";
     }
     if (!hasBody)
-        return ReadResult::failure(
-            ReadStatus::Damaged, QStringLiteral("the part \"%1\" has no document body").arg(qs(m_mainPart)));
+        return ReadResult::failure(ReadStatus::Damaged,
+            QStringLiteral("the part \"%1\" has no document body")
+                .arg(m_package ? qs(m_mainPart) : QStringLiteral("document")));
 
     m_root = root;
     return walk(root, Tag::Other, m_builder);
@@ -423,6 +507,12 @@ ReadResult readOoxml(ZipPackage &package, bool withPictures)
 
     OoxmlWalk walk(package, withPictures, std::move(mainPart));
     return walk.run();
+}
+
+ReadResult readWordXml2003(QByteArray &file, bool withPictures)
+{
+    OoxmlWalk walk(withPictures);
+    return walk.runWordXml2003(file);
 }
 
 } // namespace servers::word

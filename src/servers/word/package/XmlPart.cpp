@@ -34,4 +34,13 @@ ReadResult readXmlPart(ZipPackage &package, std::string_view partName, XmlPart &
     return parseXmlPart(part.bytes, part.document, partName, options);
 }
 
+ReadResult decodeInlinePicture(std::string_view base64, QByteArray &bytes)
+{
+    if (static_cast<qint64>(base64.size()) / 4 * 3 > limits::kMaxPictureBytes)
+        return ReadResult::failure(ReadStatus::TooLarge,
+            QStringLiteral("a picture of the document is larger than %1 bytes").arg(limits::kMaxPictureBytes));
+    bytes = QByteArray::fromBase64(QByteArray::fromRawData(base64.data(), static_cast<qsizetype>(base64.size())));
+    return {};
+}
+
 } // namespace servers::word

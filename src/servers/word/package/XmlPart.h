@@ -35,4 +35,8 @@ struct XmlPart
 ReadResult readXmlPart(
     ZipPackage &package, std::string_view partName, XmlPart &part, unsigned options = kXmlParseOptions);
 
+// Decodes the base64 text of a picture that a single-file document carries inline; TooLarge when
+// it would pass limits::kMaxPictureBytes.
+ReadResult decodeInlinePicture(std::string_view base64, QByteArray &bytes);
+
 } // namespace servers::word

@@ -8,6 +8,7 @@
 #include "servers/word/odf/OdtReader.h"
 #include "servers/word/ooxml/OoxmlReader.h"
 #include "servers/word/package/ZipPackage.h"
+#include "servers/word/reader/SingleXmlDocument.h"
 #include "servers/word/rtf/RtfReader.h"
 #include "servers/word/text/TextFileReader.h"
 
@@ -142,6 +143,8 @@ ReadResult readDocumentBytes(const QByteArray &file, ReadOptions options)
     }
     if (const LegacyFormat legacy = sniffLegacyFormat(file, options.fileName); legacy != LegacyFormat::None)
         return readLegacyDocument(file, legacy, options.pictures);
+    if (std::optional<ReadResult> xml = readSingleXmlDocument(file, options.pictures))
+        return std::move(*xml);
     // Common formats that are not documents, named so the user knows what the file is.
     if (hasPrefix(file, "%PDF-", 5))
         return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a PDF file"));
