@@ -84,6 +84,8 @@ void WordBinaryReaderTest::readFixture_givesRangeText_data()
         << "doc_word6_numbers.doc"
         << "Intro\r1. One\r2. Two\r3. Three\rBreak\r(c) Again\r(d) More\rBullet\rI. Heading\rI.1 Sub\r"
            "II. Heading two\rII.1 Sub two\r";
+    QTest::newRow("Word 6 of a Japanese edition, text marked English")
+        << "doc_word6_fareast.doc" << QString::fromUtf8("Nihon 日本語\r");
     QTest::newRow("Word 6 deletions, one over a paragraph mark that stays") << "doc_word6_revision.doc"
                                                                             << "Kept end\rNext\rLast\r";
 }
