@@ -75,6 +75,9 @@ void WordBinaryReaderTest::readFixture_givesRangeText_data()
     QTest::newRow("text boxes") << "doc_textbox.doc"
                                 << "Before the boxes\rAnchor one \rBox one\rAnchor two  tail\rBox two\rsecond line\r"
                                    "Cell A \tCell B\rBox in cell\rAfter\r";
+    QTest::newRow("text boxes in a group, after the paragraph anchoring the group")
+        << "doc_textbox_group.doc"
+        << "Before group\rAnchor  end\rShape one\rShape two\rAfter group\r";
     QTest::newRow("tracked changes: insertions kept, deletions left out")
         << "doc_revision.doc"
         << "Kept start added words kept end.\rWhole line kept.\r";
@@ -247,7 +250,7 @@ void WordBinaryReaderTest::readMutatedBytes_neverCrashes_data()
     QTest::newRow("Word 95 fast-saved") << "doc_word95_fastsaved.doc";
     QTest::newRow("lists") << "doc_lists.doc";
     QTest::newRow("byte-built lists") << "doc_list_override.doc";
-    QTest::newRow("text boxes") << "doc_textbox.doc";
+    QTest::newRow("text boxes in a group") << "doc_textbox_group.doc";
     QTest::newRow("Word 6 paragraph numbers") << "doc_word6_numbers.doc";
 }
 

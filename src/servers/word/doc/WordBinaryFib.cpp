@@ -22,6 +22,7 @@ constexpr int kPlcfBtePapx = 13;
 constexpr int kSttbfFfn = 15;
 constexpr int kClx = 33;
 constexpr int kPlcSpaMom = 40;
+constexpr int kDggInfo = 50;
 constexpr int kPlcfTxbxTxt = 56;
 constexpr int kPlfLst = 73;
 constexpr int kPlfLfo = 74;
@@ -140,6 +141,7 @@ std::optional<WordBinaryFib> WordBinaryFib::parse(ByteSpan stream, CfbError &err
     fib.plfLfo = pair(kPlfLfo);
     fib.plcSpaMom = pair(kPlcSpaMom);
     fib.plcfTxbxTxt = pair(kPlcfTxbxTxt);
+    fib.dggInfo = pair(kDggInfo);
     return fib;
 }
 

@@ -38,6 +38,7 @@ struct WordBinaryFib
     FcLcb plfLfo; // list overrides, Word 97 and later (optional)
     FcLcb plcSpaMom; // the shapes anchored in the main text (optional)
     FcLcb plcfTxbxTxt; // the text boxes' stories and their shapes (optional)
+    FcLcb dggInfo; // the drawings: which shapes form groups (optional)
 
     // Reads the FIB at the start of the WordDocument stream. Fails for another format, a format
     // older than Word 6 (Unsupported), a password-protected file (Encrypted) or a FIB cut short.

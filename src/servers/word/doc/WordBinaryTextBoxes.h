@@ -15,11 +15,12 @@ struct WordBinaryCpRange
     quint32 cpEnd = 0;
 };
 
-// The text boxes of the main text: the shapes anchored in it (PlcfSpa, [MS-DOC] 2.8.? of the FIB's
-// plcSpaMom: a CP per anchor character and an FSPA naming the shape) and the text-box story
-// (PlcfTxbxTxt: a CP range per box and an FTXBXS naming its shape). A box is found through the
-// shape anchored at a character; boxes never met that way (inside a group of shapes, or anchored
-// where the main text does not reach) are handed out once at the end, so their text is not lost.
+// The text boxes of the main text: the shapes anchored in it (PlcfSpa of the FIB's plcSpaMom: a
+// CP per anchor character and an FSPA naming the shape, [MS-DOC] 2.9.253) and the text-box story
+// (PlcfTxbxTxt: a CP range per box and an FTXBXS naming its shape, 2.9.260). A box is found
+// through the shape anchored at a character, or through the group holding its shape (the
+// drawing of the main text in the OfficeArt content, [MS-ODRAW] 2.2.14 and 2.2.16); boxes never met
+// that way are handed out once at the end, so their text is not lost.
 class WordBinaryTextBoxes final
 {
 public:
@@ -35,6 +36,9 @@ public:
     std::vector<WordBinaryCpRange> rest();
 
 private:
+    void readGroups(ByteSpan drawings);
+    void readGroup(ByteSpan group, qint32 &top, int depth);
+
     struct Box
     {
         WordBinaryCpRange story;
@@ -45,6 +49,7 @@ private:
     std::vector<Box> m_boxes;
     std::multimap<quint32, qint32> m_shapesAt; // anchor CP -> shape id
     std::multimap<qint32, size_t> m_boxesOf; // shape id -> index into m_boxes
+    std::map<qint32, qint32> m_groupOf; // shape id inside a group -> the id of the outermost group
 };
 
 } // namespace servers::word
