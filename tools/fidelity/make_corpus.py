@@ -42,7 +42,8 @@ from docx.oxml.ns import nsdecls, qn
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'fixtures'))
-from make_binary_fixtures import Compound  # noqa: E402  (the compound-file writer of the fixtures)
+# The compound-file writer of the fixtures, and their Word 6 writer with paragraph and character properties.
+from make_binary_fixtures import Compound, w6_numbered, word6_file  # noqa: E402
 
 WORDS = ('harbour lantern meadow copper violet ember quartz willow saddle orchard timber falcon '
          'glacier pebble thistle canyon marble juniper beacon hollow prairie cobalt velvet '
@@ -787,6 +788,38 @@ def word6_files(rng, name):
     russian = '\r'.join(' '.join(rng.sample(CYRILLIC, 6)) for _ in range(3)) + '\r'
     files[name + '_language.doc'] = word6([(russian.encode('cp1251'), 0)], 104, None, lid=0x0419)
     expected[name + '_language.doc'] = russian.replace('\r', '\n')
+    # Paragraph numbers (ANLD): a run of numbered paragraphs, an interruption, a run starting at 3 in
+    # letters, a bullet, outline levels with the number of the level above.
+    start = rng.randint(1, 5)
+    formats = [(w6_numbered(10, 0, '', '.'), lambda i: '%d.' % (i + 1)),
+               (w6_numbered(10, 4, '(', ')', start=start), lambda i: '(%s)' % chr(ord('a') + start - 1 + i)),
+               (w6_numbered(11, 23, '', ''), lambda i: '')]
+    paragraphs, shown = [], []
+    for sprms, label in formats:
+        for i in range(rng.randint(2, 3)):  # one page of paragraph properties holds them
+            text = words(rng, 4)
+            paragraphs.append((text, sprms))
+            shown.append((label(i) + ' ' + text).strip())
+        text = sentence(rng)
+        paragraphs.append((text, b''))
+        shown.append(text)
+    for number, text in enumerate((words(rng, 2), words(rng, 3))):
+        roman = 'I' * (number + 1)
+        paragraphs += [(text, w6_numbered(1, 1, '', '.')), (words(rng, 3), w6_numbered(2, 0, '', ')', previous=True))]
+        shown += [roman + '. ' + text, roman + '.1) ' + paragraphs[-1][0]]
+    files[name + '_numbers.doc'] = word6_file(
+        [(''.join(t + '\r' for t, _ in paragraphs).encode('cp1252'), None)],
+        paragraph_sprms={i: p for i, (_, p) in enumerate(paragraphs)}).bytes()
+    expected[name + '_numbers.doc'] = '\n'.join(shown) + '\n'
+    # Tracked deletions (sprmCFStrikeRM), one of them over a paragraph mark.
+    kept = [sentence(rng) for _ in range(3)]
+    gone = ' '.join(rng.sample(GONE, 2)) + ' '
+    deleted = bytes([65, 1])
+    files[name + '_revision.doc'] = word6_file(
+        [((kept[0] + ' ').encode('cp1252'), None), (gone.encode('cp1252'), deleted),
+         (kept[1].encode('cp1252'), None), ((' ' + gone + '\r').encode('cp1252'), deleted),
+         ((kept[2] + '\r').encode('cp1252'), None)]).bytes()
+    expected[name + '_revision.doc'] = kept[0] + ' ' + kept[1] + '\n' + kept[2] + '\n'
     return files, expected
 
 
