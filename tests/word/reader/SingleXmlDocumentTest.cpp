@@ -89,6 +89,15 @@ void SingleXmlDocumentTest::xmlFile_isReadOrRefusedByItsRoot_data()
         + "<office:body><office:text><text:p>Flat</text:p></office:text></office:body>"
           "</office:document>")
                               << ReadStatus::Ok << "Flat\r";
+    QTest::newRow("2003 notes and comments are not main text")
+        << QByteArray("<w:wordDocument xmlns:w=\"http://schemas.microsoft.com/office/word/2003/wordml\" "
+                      "xmlns:aml=\"http://schemas.microsoft.com/aml/2001/core\"><w:body><w:p><w:r><w:t>Main</w:t>"
+                      "</w:r><w:r><w:footnote><w:p><w:r><w:t>note</w:t></w:r></w:p></w:footnote></w:r>"
+                      "<aml:annotation w:type=\"Word.Comment\"><aml:content><w:p><w:r><w:t>comment</w:t></w:r></w:p>"
+                      "</aml:content></aml:annotation><aml:annotation w:type=\"Word.Insertion\"><w:r><w:t> added</w:t>"
+                      "</w:r></aml:annotation><aml:annotation w:type=\"Word.Deletion\"><w:r><w:delText>gone</w:delText>"
+                      "</w:r></aml:annotation></w:p></w:body></w:wordDocument>")
+        << ReadStatus::Ok << "Main added\r";
     QTest::newRow("other XML is text") << QByteArray("<note><to>me</to></note>\n") << ReadStatus::Ok
                                        << "<note><to>me</to></note>\r";
     QTest::newRow("entities") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE w:wordDocument [<!ENTITY a \"aaaa\">]>"

@@ -18,7 +18,7 @@ namespace servers::word {
 
 namespace {
 
-enum Namespace { kW, kR, kA, kV, kMc, kPackageRels };
+enum Namespace { kW, kR, kA, kV, kMc, kPackageRels, kAml };
 
 constexpr std::string_view kContentTypesPart = "[Content_Types].xml";
 constexpr std::string_view kRootRelsPart = "_rels/.rels";
@@ -69,6 +69,9 @@ const std::unordered_map<std::string_view, Tag> &mainTags()
         { "footnoteReference", Tag::Skip },
         { "endnoteReference", Tag::Skip },
         { "commentReference", Tag::Skip },
+        // A single-file 2003 document keeps its notes inline, where they were referenced.
+        { "footnote", Tag::Skip },
+        { "endnote", Tag::Skip },
     };
     return tags;
 }
@@ -86,6 +89,7 @@ QualifiedNames documentNames()
         { "urn:schemas-microsoft-com:vml", kV },
         { "http://schemas.openxmlformats.org/markup-compatibility/2006", kMc },
         { "http://schemas.openxmlformats.org/package/2006/relationships", kPackageRels },
+        { "http://schemas.microsoft.com/aml/2001/core", kAml },
     });
 }
 
@@ -353,6 +357,11 @@ void OoxmlWalk::enter(pugi::xml_node node)
                     if (before.type() == pugi::node_element && endsWith(before.name(), "Choice"))
                         return;
             }
+        } else if (ns == kAml && local == "annotation") {
+            // 2003 documents keep comments inline too; insertions and deletions are annotations
+            // as well, and their text is read (deleted text stands in w:delText, left out).
+            if (std::string_view(m_names.attribute(node, kW, "type")) == "Word.Comment")
+                return;
         } else if (ns == kA && local == "blip") {
             picture(m_names.attribute(node, kR, "embed"));
             return;
