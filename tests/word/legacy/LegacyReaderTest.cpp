@@ -49,6 +49,9 @@ void LegacyReaderTest::readFixture_givesRowsInOrder_data()
         << "wpd_wp5.wpd"
         << QStringList { "Meadow harbour lantern", "Second paragraph wraps softly", "", "After an empty one" };
     QTest::newRow("6.1") << "wpd_wp6.wpd" << QStringList { "Quiver glacier summit", "Cobalt prairie" };
+    QTest::newRow("6.1 table, a cell spanning two columns")
+        << "wpd_table.wpd"
+        << QStringList { "Before the table", "north cell\teast\tthird", "wide\tlast", "After the table" };
     QTest::newRow("4.2 by its extension") << "wpd_wp42.wp" << QStringList { "Forty two nectar", "Old timber ember" };
     QTest::newRow("4.2 named .doc") << "wpd_wp42_named.doc" << QStringList { "Forty two nectar", "Old timber ember" };
     QTest::newRow("Works for DOS") << "wps_dos.wps" << QStringList { "Works meadow harbour", "Second works paragraph" };
@@ -105,7 +108,8 @@ void LegacyReaderTest::brokenFile_failsWithOneClearError()
 
 void LegacyReaderTest::everyPrefix_endsInRowsOrOneError()
 {
-    for (const char *name : { "wpd_wp5.wpd", "wpd_wp6.wpd", "wpd_wp42.wp", "wps_dos.wps", "wps_windows.wps" }) {
+    for (const char *name :
+        { "wpd_wp5.wpd", "wpd_wp6.wpd", "wpd_table.wpd", "wpd_wp42.wp", "wps_dos.wps", "wps_windows.wps" }) {
         const QByteArray whole = fixture(QString::fromUtf8(name));
         QVERIFY(!whole.isEmpty());
         for (qsizetype size = 0; size < whole.size(); ++size) {
