@@ -84,7 +84,7 @@ void TestWordHostile::unreadableFile_failsWithReason_data()
                                << "zip archive, not a document";
     QTest::newRow("encrypted odt") << fixture("odt_encrypted.odt") << ReadStatus::Encrypted << "password-protected";
     QTest::newRow("ods") << fixture("odt_spreadsheet.ods") << ReadStatus::Unsupported << "not a text document";
-    QTest::newRow("binary") << fixture("misc_binary.bin") << ReadStatus::Unsupported << "binary data";
+    QTest::newRow("program") << fixture("misc_binary.bin") << ReadStatus::Unsupported << "executable program (ELF)";
     QTest::newRow("pdf") << fixture("misc_fake.pdf") << ReadStatus::Unsupported << "PDF";
 }
 

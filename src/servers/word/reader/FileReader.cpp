@@ -9,6 +9,7 @@
 #include "servers/word/ooxml/OoxmlReader.h"
 #include "servers/word/package/ZipPackage.h"
 #include "servers/word/reader/SingleXmlDocument.h"
+#include "servers/word/reader/FileKinds.h"
 #include "servers/word/rtf/RtfReader.h"
 #include "servers/word/text/TextFileReader.h"
 
@@ -99,6 +100,8 @@ ReadResult readCompound(const QByteArray &file, ReadOptions options)
     if (compound && !compound->hasStream(QStringLiteral("WordDocument")) && !compound->hasStream(infoName))
         if (const LegacyFormat legacy = sniffLegacyFormat(file, options.fileName); legacy != LegacyFormat::None)
             return readLegacyDocument(file, legacy, options.pictures);
+    if (const auto other = compound ? nameCompoundFile(*compound) : std::nullopt)
+        return ReadResult::failure(ReadStatus::Unsupported, *other);
     if (!compound || !compound->hasStream(infoName) || !compound->hasStream(packageName))
         return readWordBinary(file);
     const auto info = compound->readStream(infoName, error);
@@ -148,6 +151,11 @@ ReadResult readDocumentBytes(const QByteArray &file, ReadOptions options)
     // Common formats that are not documents, named so the user knows what the file is.
     if (hasPrefix(file, "%PDF-", 5))
         return ReadResult::failure(ReadStatus::Unsupported, QStringLiteral("it is a PDF file"));
+    if (std::optional<QString> other = nameNonDocument(file))
+        return ReadResult::failure(ReadStatus::Unsupported, std::move(*other));
+    if (looksBinary(file))
+        return ReadResult::failure(ReadStatus::Unsupported,
+            QStringLiteral("it holds binary data, not text or a document format this program reads"));
     return readTextFile(file);
 }
 
