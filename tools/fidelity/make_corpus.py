@@ -938,7 +938,7 @@ def convert(folder, sources):
     if not soffice:
         sys.exit('soffice not found (Debian: libreoffice-writer-nogui); use --no-convert for .docx only')
     with tempfile.TemporaryDirectory() as profile:
-        for target in ('doc:MS Word 97', 'rtf:Rich Text Format', 'odt'):
+        for target in ('doc:MS Word 97', 'rtf:Rich Text Format', 'odt', 'html:HTML (StarWriter)'):
             subprocess.run([soffice, '-env:UserInstallation=file://' + profile, '--headless', '--norestore',
                             '--convert-to', target, '--outdir', folder] + sources,
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900)
@@ -968,7 +968,7 @@ def main():
         if kind in DOCX_CLASSES:
             data, text = docx_source(kind, rng)
             files, sources = {name + '.docx': data}, sources + [os.path.join(args.out, name + '.docx')]
-            expected = {name + ext: text for ext in ('.docx', '.doc', '.rtf', '.odt')} if text else {}
+            expected = {name + ext: text for ext in ('.docx', '.doc', '.rtf', '.odt', '.html')} if text else {}
         else:
             files, expected = BUILT_CLASSES[kind](rng, name)
         for file, data in files.items():

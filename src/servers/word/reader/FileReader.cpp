@@ -4,14 +4,19 @@
 #include "servers/word/cfb/CfbFile.h"
 #include "servers/word/crypto/EncryptedPackage.h"
 #include "servers/word/doc/WordBinaryReader.h"
+#include "servers/word/html/HtmlPictures.h"
+#include "servers/word/html/HtmlReader.h"
+#include "servers/word/html/MhtReader.h"
 #include "servers/word/legacy/LegacyReader.h"
 #include "servers/word/odf/OdtReader.h"
 #include "servers/word/ooxml/OoxmlReader.h"
 #include "servers/word/package/ZipPackage.h"
-#include "servers/word/reader/SingleXmlDocument.h"
 #include "servers/word/reader/FileKinds.h"
+#include "servers/word/reader/SingleXmlDocument.h"
 #include "servers/word/rtf/RtfReader.h"
 #include "servers/word/text/TextFileReader.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -131,6 +136,10 @@ DocumentFormat sniffFormat(const QByteArray &file)
         return DocumentFormat::Compound;
     if (hasPrefix(file, "{\\rtf", 5))
         return DocumentFormat::Rtf;
+    if (looksLikeHtml(file))
+        return DocumentFormat::Html;
+    if (looksLikeMht(file))
+        return DocumentFormat::Mht;
     return DocumentFormat::Text;
 }
 
@@ -142,6 +151,10 @@ ReadResult readDocumentBytes(const QByteArray &file, ReadOptions options)
     case DocumentFormat::Odf: return readZip(file, options);
     case DocumentFormat::Compound: return readCompound(file, options);
     case DocumentFormat::Rtf: return readRtf(file);
+    case DocumentFormat::Html:
+        return readHtml(
+            file, options.pictures, [&options](const QString &src) { return readFileBesidePage(options.folder, src); });
+    case DocumentFormat::Mht: return readMht(file, options.pictures);
     case DocumentFormat::Text: break;
     }
     if (const LegacyFormat legacy = sniffLegacyFormat(file, options.fileName); legacy != LegacyFormat::None)
@@ -209,6 +222,8 @@ ReadResult readDocument(const QString &path, ReadOptions options)
     }
     file.truncate(got);
     options.fileName = path;
+    if (options.folder.isEmpty())
+        options.folder = QFileInfo(path).absolutePath();
     return readDocumentBytes(file, options);
 }
 

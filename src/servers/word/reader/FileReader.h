@@ -15,6 +15,8 @@ struct ReadOptions
     // The document's path or name when it came from a file: a few formats without a signature are
     // recognised by their extension too.
     QString fileName {};
+    // The document's folder: a web page's pictures are read from files there (readDocument sets it).
+    QString folder {};
 };
 
 // The formats told apart by their first bytes and, for zip packages, by their parts.
@@ -24,6 +26,8 @@ enum class DocumentFormat {
     Zip, // any other zip archive
     Compound, // an OLE compound file: .doc .dot (and password-protected OOXML)
     Rtf, // "{\rtf"
+    Html, // an HTML page: .htm .html, a word processor's web page
+    Mht, // MIME headers of a single-file web page: .mht .mhtml
     Text, // anything else
 };
 

@@ -119,6 +119,11 @@ platform::Content linesOf(const QString &text)
 
 } // namespace
 
+QString decodeUnnamedCodePage(const QByteArray &bytes)
+{
+    return decodeLegacy(bytes);
+}
+
 ReadResult readTextFile(const QByteArray &file)
 {
     // Every character takes at least one byte, so this many bytes is surely too much text; a file

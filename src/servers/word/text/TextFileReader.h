@@ -12,4 +12,8 @@ namespace servers::word {
 // paragraph. Bytes that are no text (NUL characters outside UTF-16) fail with Unsupported.
 ReadResult readTextFile(const QByteArray &file);
 
+// Text in a code page nobody named (bytes that are not UTF-8): the one uchardet recognises, else
+// Windows-1252.
+QString decodeUnnamedCodePage(const QByteArray &bytes);
+
 } // namespace servers::word
