@@ -17,6 +17,7 @@ private slots:
     void readFixture_givesRangeText();
     void readCommon_numbersTableRows();
     void readTextBoxWithoutAnchor_givesItsTextAtTheEnd();
+    void readDeletedTextBox_leavesItsTextOut();
     void readPicture_attachesPngToItsRow();
     void formatNumber_givesLabelText_data();
     void formatNumber_givesLabelText();
@@ -129,6 +130,19 @@ void WordBinaryReaderTest::readTextBoxWithoutAnchor_givesItsTextAtTheEnd()
     QCOMPARE(visible(rangeText(result.content)),
         visible("Before the boxes\rAnchor one \rAnchor two  tail\rCell A \tCell B\rAfter\rBox one\rBox two\r"
                 "second line\rBox in cell\r"));
+}
+
+void WordBinaryReaderTest::readDeletedTextBox_leavesItsTextOut()
+{
+    // Turn the special-character mark of the anchors (sprmCFSpec) into a tracked deletion.
+    QByteArray bytes = fixture(QStringLiteral("doc_textbox.doc"));
+    const QByteArray anchorProperties = QByteArray::fromHex("036a00000000550801");
+    QVERIFY(bytes.contains(anchorProperties));
+    bytes.replace(anchorProperties, QByteArray::fromHex("036a00000000000801"));
+    const ReadResult result = readWordBinary(bytes);
+    QVERIFY2(result, qPrintable(result.detail));
+    QCOMPARE(visible(rangeText(result.content)),
+        visible("Before the boxes\rAnchor one \rAnchor two  tail\rCell A \tCell B\rAfter\r"));
 }
 
 void WordBinaryReaderTest::readPicture_attachesPngToItsRow()

@@ -226,8 +226,11 @@ void WordBinaryText::character(char16_t c, qint64 fc)
         return;
     // Deleted text is left out; its paragraph and cell marks still end paragraphs and cells, as
     // the other readers keep a deleted paragraph's break.
-    if (runAt(fc).deleted && c != kParagraphEnd && c != kCellMark)
+    if (runAt(fc).deleted && c != kParagraphEnd && c != kCellMark) {
+        if (c == kDrawnObject && m_boxes)
+            m_boxes->anchoredAt(m_cp); // a deleted shape takes its text box with it
         return;
+    }
 
     switch (c) {
     case kParagraphEnd:
