@@ -8,9 +8,11 @@ namespace servers::word {
 namespace {
 
 // The Word 6/95 ANLD: nfc, the lengths of the text before and after the number, flags (fPrev:
-// the numbers of the levels above come first), ..., iStartAt at 10, then 32 8-bit characters.
+// the numbers of the levels above come first), ..., iStartAt at 10, then 32 8-bit characters
+// (52 bytes; the 84-byte form of later versions has 16-bit characters).
 constexpr qint64 kAnldText = 20;
-constexpr qint64 kAnldTextBytes = 32;
+constexpr qint64 kAnldTextCharacters = 32;
+constexpr qint64 kWideAnldBytes = kAnldText + 2 * kAnldTextCharacters;
 constexpr qint64 kAnldStartAt = 10;
 constexpr quint8 kAnldPrevious = 0x04;
 constexpr int kFirstRunLevel = 10;
@@ -23,13 +25,14 @@ std::optional<ListLevel> levelOf(ByteSpan anld, int index)
     ListLevel level;
     level.format = WordBinaryLists::numberFormat(anld.u8(0));
     level.start = static_cast<qint16>(anld.u16(kAnldStartAt));
-    const qint64 characters = qMin(anld.size() - kAnldText, kAnldTextBytes);
+    const bool wide = anld.size() >= kWideAnldBytes;
+    const qint64 characters = qMin((anld.size() - kAnldText) / (wide ? 2 : 1), kAnldTextCharacters);
     const qint64 before = qMin<qint64>(anld.u8(1), characters);
     const qint64 after = qMin<qint64>(anld.u8(2), characters - before);
     auto text = [&](qint64 from, qint64 count) {
         QString decoded;
         for (qint64 i = from; i < from + count; ++i)
-            decoded += QChar(windows1252ToUnicode(anld.u8(kAnldText + i)));
+            decoded += wide ? QChar(anld.u16(kAnldText + 2 * i)) : QChar(windows1252ToUnicode(anld.u8(kAnldText + i)));
         return decoded;
     };
     QString numbers = QStringLiteral("%") + QString::number(index + 1);
