@@ -190,6 +190,10 @@ void HtmlReaderTest::readHostile_staysWithinLimits_data()
                                << "bytes of text";
     QTest::newRow("huge attribute") << "<p title=\"" + QByteArray(4 * 1024 * 1024, 'a') + "\">kept" << ReadStatus::Ok
                                     << "";
+    QTest::newRow("drawings in comments, empty elements written as <x/>")
+        << QByteArray("<!--[if gte vml 1]><v:shape><v:imagedata src=x/></v:shape><![endif]--><o:p/>x<br/>")
+               .repeated(20000)
+        << ReadStatus::Ok << "";
     QTest::newRow("many unclosed paragraphs and items")
         << QByteArray("<p>a<li>b<td>c").repeated(50000) << ReadStatus::Ok << "";
 }
@@ -200,7 +204,7 @@ void HtmlReaderTest::readHostile_staysWithinLimits()
     QFETCH(ReadStatus, status);
     QFETCH(QString, detail);
     const ReadResult read = readHtml(page, true);
-    QCOMPARE(read.status, status);
+    QVERIFY2(read.status == status, qPrintable(read.detail));
     QVERIFY2(read.detail.contains(detail), qPrintable(read.detail));
 }
 

@@ -74,8 +74,9 @@ struct TagName
 
 // What the parser would have to do for this page, counted in one pass over its bytes before it
 // runs: start tags, the attributes of each, and at each start tag the elements it may still have
-// open (a start tag not matched by an end tag of its name stays counted). Comments and raw text are
-// not told apart, so this counts at least what the parser meets.
+// open (a start tag not matched by an end tag of its name stays counted, unless written as "<x/>").
+// Raw text is not told apart, so this counts about what the parser meets; a page that passes here
+// and still makes the parser work long is stopped by its time limit.
 ReadResult checkParseWork(const QByteArray &utf8)
 {
     const char *p = utf8.constData();
@@ -89,6 +90,12 @@ ReadResult checkParseWork(const QByteArray &utf8)
         if (!p)
             break;
         ++p;
+        // Comments hold no elements (a word processor's page keeps its drawings in them).
+        if (end - p >= 3 && std::memcmp(p, "!--", 3) == 0) {
+            const char *close = static_cast<const char *>(memmem(p + 3, static_cast<size_t>(end - p - 3), "-->", 3));
+            p = close ? close + 3 : end;
+            continue;
+        }
         const bool closing = p < end && *p == '/';
         if (closing)
             ++p;
@@ -111,8 +118,10 @@ ReadResult checkParseWork(const QByteArray &utf8)
         // Attributes up to the end of the tag; quoted values may hold '>'.
         qint64 attributes = 0;
         bool inName = false;
+        bool selfClosing = false;
         while (p < end && *p != '>') {
             const char c = *p++;
+            selfClosing = c == '/';
             if (c == '"' || c == '\'') {
                 const void *close = std::memchr(p, c, static_cast<size_t>(end - p));
                 p = close ? static_cast<const char *>(close) + 1 : end;
@@ -133,7 +142,7 @@ ReadResult checkParseWork(const QByteArray &utf8)
             return ReadResult::failure(ReadStatus::LimitExceeded,
                 QStringLiteral("the page nests its elements too deeply (more than %1 levels on average)")
                     .arg(htmllimits::kMaxNestingWork / qMax<qsizetype>(elements, 1)));
-        if (!nestsBriefly(name.view())) {
+        if (!selfClosing && !nestsBriefly(name.view())) {
             ++open[name.hash];
             ++depth;
         }
