@@ -90,6 +90,8 @@ void WordBinaryReaderTest::readFixture_givesRangeText_data()
            "II. Heading two\rII.1 Sub two\r";
     QTest::newRow("Word 6 of a Japanese edition, text marked English")
         << "doc_word6_fareast.doc" << QString::fromUtf8("Nihon 日本語\r");
+    QTest::newRow("deletions marked by the pieces of a file saved fast") << "doc_fastsaved_revision.doc"
+                                                                         << "Kept middle end\r";
     QTest::newRow("Word 6 deletions, one over a paragraph mark that stays") << "doc_word6_revision.doc"
                                                                             << "Kept end\rNext\rLast\r";
 }

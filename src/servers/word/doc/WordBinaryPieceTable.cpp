@@ -1,5 +1,7 @@
 #include "servers/word/doc/WordBinaryPieceTable.h"
 
+#include "servers/word/doc/WordBinaryProperties.h"
+
 namespace servers::word {
 
 namespace {
@@ -9,6 +11,31 @@ constexpr quint8 kClxtPcdt = 0x02;
 constexpr qint64 kPcdBytes = 8;
 constexpr quint32 kFcMask = 0x3FFFFFFF;
 constexpr quint32 kCompressedFlag = 0x40000000;
+constexpr quint16 kSprmCFRMarkDel = 0x0800;
+// In a Prm0 ([MS-DOC] 2.2.5.3) and in Word 6/95 grpprls, sprms are the one-byte codes of Word 6,
+// whose deletion mark is 65.
+constexpr quint16 kSprm6CFRMarkDel = 65;
+
+// The deletion a piece's Prm makes: Prm0 holds one sprm and its one-byte operand, Prm1 the index
+// of a property modifier entry of the CLX.
+std::optional<bool> deletionOf(quint16 prm, const std::vector<ByteSpan> &modifiers, bool word6)
+{
+    if ((prm & 0x0001) == 0) {
+        if (((prm >> 1) & 0x7F) != kSprm6CFRMarkDel)
+            return std::nullopt;
+        return isToggleOn(static_cast<quint8>(prm >> 8));
+    }
+    const size_t index = prm >> 1;
+    if (index >= modifiers.size())
+        return std::nullopt;
+    std::optional<bool> deleted;
+    const ByteSpan grpprl = modifiers[index];
+    forEachSprm(grpprl, word6, [&](quint16 sprm, qint64 operand) {
+        if (sprm == (word6 ? kSprm6CFRMarkDel : kSprmCFRMarkDel))
+            deleted = isToggleOn(grpprl.u8(operand));
+    });
+    return deleted;
+}
 
 } // namespace
 
@@ -18,7 +45,7 @@ std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
     if (!fib.complex) {
         // A Word 6/95 file saved in full: one run of 8-bit text from fcMin.
         WordBinaryPieceTable result;
-        const WordBinaryPiece piece { 0, fib.ccpText, fib.fcMin, true };
+        const WordBinaryPiece piece { 0, fib.ccpText, fib.fcMin, true, std::nullopt };
         if (!wordDocument.contains(piece.byteOffset, fib.ccpText)) {
             error = CfbError::damaged(QStringLiteral("the text (%1 bytes at %2) lies outside the %3-byte WordDocument "
                                                      "stream")
@@ -45,6 +72,7 @@ std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
     // [MS-DOC] 2.9.38: property modifier entries (Prc, 2.9.209) come first and are stepped over.
     qint64 offset = 0;
     ByteSpan plc;
+    std::vector<ByteSpan> modifiers;
     while (offset < clx.size()) {
         const quint8 clxt = clx.u8(offset);
         if (clxt == kClxtPrc) {
@@ -54,6 +82,7 @@ std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
                     QStringLiteral("property modifier at %1 of the piece table has size %2").arg(offset).arg(cbGrpprl));
                 return std::nullopt;
             }
+            modifiers.push_back(clx.sub(offset + 3, cbGrpprl));
             offset += 3 + cbGrpprl;
             continue;
         }
@@ -107,6 +136,7 @@ std::optional<WordBinaryPieceTable> WordBinaryPieceTable::read(
             // [MS-DOC] 2.9.73 FcCompressed: 8-bit text lies at fc / 2.
             piece.byteOffset = piece.compressed ? (fc & kFcMask) / 2 : (fc & kFcMask);
         }
+        piece.deleted = deletionOf(plc.u16(descriptors + kPcdBytes * i + 6), modifiers, fib.word6);
         result.m_all.push_back(piece);
     }
     quint32 previous = 0;

@@ -17,6 +17,9 @@ struct WordBinaryPiece
     quint32 cpEnd = 0;
     qint64 byteOffset = 0;
     bool compressed = false;
+    // A tracked deletion set or cleared by the piece's property modifier (Prm, 2.9.213): files
+    // saved fast mark text deleted there instead of in its character properties.
+    std::optional<bool> deleted;
 
     qint64 bytesPerChar() const { return compressed ? 1 : 2; }
 };

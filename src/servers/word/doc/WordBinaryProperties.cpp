@@ -111,13 +111,6 @@ qint64 operandSize6(ByteSpan grpprl, qint64 offset, quint16 sprm)
     return size;
 }
 
-// A toggle operand ([MS-DOC] 2.9.325 ToggleOperand): 1 on, 0 off, 0x80 as the style has it (a
-// style is never a revision), 0x81 the opposite of the style.
-bool isOn(quint8 operand)
-{
-    return operand == 1 || operand == 0x81;
-}
-
 // A bin table of count pages: count + 1 FCs, then count page numbers of 4 bytes (2 in Word 6/95).
 qint64 pageCount(ByteSpan plc, qint64 pnBytes)
 {
@@ -125,6 +118,11 @@ qint64 pageCount(ByteSpan plc, qint64 pnBytes)
 }
 
 } // namespace
+
+bool isToggleOn(quint8 operand)
+{
+    return operand == 1 || operand == 0x81;
+}
 
 void forEachSprm(ByteSpan grpprl, bool word6, const std::function<void(quint16, qint64)> &visit)
 {
@@ -269,7 +267,7 @@ std::optional<WordBinaryCharacterRun> WordBinaryProperties::characterAt(qint64 f
     forEachSprm(grpprl, m_word6, [&](quint16 sprm, qint64 operand) {
         if (!m_word6) {
             if (sprm == kSprmCFRMarkDel)
-                run.deleted = isOn(grpprl.u8(operand));
+                run.deleted = isToggleOn(grpprl.u8(operand));
             return;
         }
         if (sprm == kSprm6CFtc)
@@ -277,7 +275,7 @@ std::optional<WordBinaryCharacterRun> WordBinaryProperties::characterAt(qint64 f
         else if (sprm == kSprm6CLid)
             run.lid = grpprl.u16(operand);
         else if (sprm == kSprm6CFStrikeRM)
-            run.deleted = isOn(grpprl.u8(operand));
+            run.deleted = isToggleOn(grpprl.u8(operand));
     });
     return run;
 }

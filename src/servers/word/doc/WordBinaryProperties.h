@@ -32,6 +32,10 @@ struct WordBinaryCharacterRun
     qint64 end = 0; // the first byte of the WordDocument stream past the run
 };
 
+// A toggle operand ([MS-DOC] 2.9.325 ToggleOperand): 1 on, 0 off, 0x80 as the style has it (a
+// style is never a revision), 0x81 the opposite of the style.
+bool isToggleOn(quint8 operand);
+
 // Calls visit(sprm, operandOffset) for each property modifier of a grpprl ([MS-DOC] 2.2.5.1, or the
 // one-byte sprms of Word 6/95); stops at one that overruns or whose size cannot be told.
 void forEachSprm(ByteSpan grpprl, bool word6, const std::function<void(quint16, qint64)> &visit);

@@ -79,6 +79,7 @@ ReadResult WordBinaryText::convert(const std::vector<WordBinaryPiece> &pieces)
 void WordBinaryText::walk(const std::vector<WordBinaryPiece> &pieces)
 {
     for (const WordBinaryPiece &piece : pieces) {
+        m_pieceDeleted = piece.deleted;
         const qint64 count = piece.cpEnd - piece.cpStart;
         for (qint64 i = 0; i < count && !m_builder->limitHit(); ++i) {
             const qint64 fc = piece.byteOffset + i * piece.bytesPerChar();
@@ -226,7 +227,7 @@ void WordBinaryText::character(char16_t c, qint64 fc)
         return;
     // Deleted text is left out; its paragraph and cell marks still end paragraphs and cells, as
     // the other readers keep a deleted paragraph's break.
-    if (runAt(fc).deleted && c != kParagraphEnd && c != kCellMark) {
+    if (m_pieceDeleted.value_or(runAt(fc).deleted) && c != kParagraphEnd && c != kCellMark) {
         if (c == kDrawnObject && m_boxes)
             m_boxes->anchoredAt(m_cp); // a deleted shape takes its text box with it
         return;

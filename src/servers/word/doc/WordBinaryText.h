@@ -60,6 +60,7 @@ private:
     const WordBinaryPieceTable *m_pieceTable = nullptr;
     std::vector<WordBinaryCpRange> m_pendingBoxes; // anchored in the paragraph or row being read
     quint32 m_cp = 0; // the character being read
+    std::optional<bool> m_pieceDeleted; // what the piece being read says of deletion
     bool m_paragraphStart = true;
     WordBinaryCharacterRun m_run; // the properties of the characters in [m_runStart, m_runEnd)
     qint64 m_runStart = 0;
