@@ -2,6 +2,8 @@
 
 #include "servers/word/doc/WordBinaryProperties.h"
 
+#include <algorithm>
+
 namespace servers::word {
 
 namespace {
@@ -169,11 +171,14 @@ std::vector<WordBinaryPiece> WordBinaryPieceTable::piecesIn(quint32 from, quint3
 {
     std::vector<WordBinaryPiece> result;
     quint32 covered = from;
-    for (const WordBinaryPiece &whole : m_all) {
-        if (covered >= to)
-            break;
+    // The pieces follow each other in character order: start at the one holding from, so that
+    // many text boxes over many pieces cost a search each, not a walk.
+    auto next = std::upper_bound(
+        m_all.cbegin(), m_all.cend(), from, [](quint32 cp, const WordBinaryPiece &piece) { return cp < piece.cpEnd; });
+    for (; next != m_all.cend() && covered < to; ++next) {
+        const WordBinaryPiece &whole = *next;
         if (whole.cpEnd <= covered || whole.cpStart > covered)
-            continue;
+            return {};
         WordBinaryPiece piece = whole;
         piece.byteOffset += static_cast<qint64>(covered - whole.cpStart) * whole.bytesPerChar();
         piece.cpStart = covered;
