@@ -1,6 +1,5 @@
 #include "servers/word/reader/FileReader.h"
 
-#include "platform/FileNames.h"
 #include "servers/word/cfb/CfbFile.h"
 #include "servers/word/crypto/EncryptedPackage.h"
 #include "servers/word/doc/WordBinaryReader.h"
@@ -11,6 +10,7 @@
 #include "servers/word/odf/OdtReader.h"
 #include "servers/word/ooxml/OoxmlReader.h"
 #include "servers/word/package/ZipPackage.h"
+#include "servers/word/reader/DocumentFile.h"
 #include "servers/word/reader/FileKinds.h"
 #include "servers/word/reader/SingleXmlDocument.h"
 #include "servers/word/rtf/RtfReader.h"
@@ -18,69 +18,11 @@
 
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace servers::word {
 
 namespace {
-
-class FileDescriptor final
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-QString sizeText(qint64 bytes)
-{
-    return QStringLiteral("%1 MiB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
-}
-
-ReadResult statusFromErrno(int error)
-{
-    switch (error) {
-    case ENOENT: return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("there is no file at this path"));
-    case ENOTDIR:
-        return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("a part of the path is not a folder"));
-    case ELOOP:
-        return ReadResult::failure(
-            ReadStatus::NotReadable, QStringLiteral("the path runs into a loop of symbolic links"));
-    case EACCES:
-    case EPERM: return ReadResult::failure(ReadStatus::NotReadable, QStringLiteral("permission to read it is denied"));
-    case ENAMETOOLONG: return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("the path is too long"));
-    default: return ReadResult::failure(ReadStatus::NotReadable, QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
-
-ReadResult checkRegularFile(const struct stat &info)
-{
-    if (S_ISDIR(info.st_mode))
-        return ReadResult::failure(ReadStatus::NotReadable, QStringLiteral("it is a folder, not a file"));
-    if (!S_ISREG(info.st_mode))
-        return ReadResult::failure(
-            ReadStatus::NotReadable, QStringLiteral("it is a device, pipe or socket, not a regular file"));
-    if (info.st_size > limits::kMaxFileBytes)
-        return ReadResult::failure(ReadStatus::TooLarge,
-            QStringLiteral("the file has %1; documents above %2 are not read")
-                .arg(sizeText(info.st_size), sizeText(limits::kMaxFileBytes)));
-    return {};
-}
 
 ReadResult readZip(const QByteArray &file, ReadOptions options)
 {
@@ -174,53 +116,12 @@ ReadResult readDocumentBytes(const QByteArray &file, ReadOptions options)
 
 ReadResult readDocument(const QString &path, ReadOptions options)
 {
-    if (path.isEmpty())
-        return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("no path was given"));
-    // A name listed from the disk may carry bytes that are not UTF-8; they are opened as they were.
-    const QByteArray name = platform::pathToBytes(path);
-    if (name.contains('\0'))
-        return ReadResult::failure(ReadStatus::NotFound, QStringLiteral("the path contains a NUL character"));
-
-    struct stat info;
-    if (::stat(name.constData(), &info) != 0) {
-        const int error = errno;
-        struct stat link;
-        if (error == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-            return ReadResult::failure(
-                ReadStatus::NotFound, QStringLiteral("it is a symbolic link to a file that does not exist"));
-        return statusFromErrno(error);
-    }
-    if (ReadResult regular = checkRegularFile(info); !regular)
-        return regular;
-
-    // Opened without blocking and checked again: the path may have been swapped for a pipe.
-    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0)
-        return statusFromErrno(errno);
-    if (::fstat(fd.get(), &info) != 0)
-        return statusFromErrno(errno);
-    if (ReadResult regular = checkRegularFile(info); !regular)
-        return regular;
-
+    DocumentFile document;
+    if (ReadResult opened = document.open(path); !opened)
+        return opened;
     QByteArray file;
-    file.resize(static_cast<qsizetype>(info.st_size));
-    qsizetype got = 0;
-    while (got < file.size()) {
-        const ssize_t n = ::read(fd.get(), file.data() + got, static_cast<size_t>(file.size() - got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            if (error == EISDIR)
-                return ReadResult::failure(ReadStatus::NotReadable, QStringLiteral("it is a folder, not a file"));
-            return ReadResult::failure(ReadStatus::NotReadable,
-                QStringLiteral("reading it failed (%1)").arg(QString::fromLocal8Bit(std::strerror(error))));
-        }
-        if (n == 0)
-            break; // the file shrank while being read: take what is there
-        got += n;
-    }
-    file.truncate(got);
+    if (ReadResult read = document.readAll(file); !read)
+        return read;
     options.fileName = path;
     if (options.folder.isEmpty())
         options.folder = QFileInfo(path).absolutePath();
