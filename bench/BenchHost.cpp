@@ -34,10 +34,18 @@ Instant Instant::now()
     return Instant { nanoseconds(CLOCK_MONOTONIC), nanoseconds(CLOCK_THREAD_CPUTIME_ID) };
 }
 
-BenchHost::BenchHost(QStringList rows, QSet<int> checkedOptions)
+BenchHost::BenchHost(QStringList rows, QSet<int> checkedOptions, platform::UpcomingDocuments *upcoming)
     : m_rows(std::move(rows))
     , m_checked(std::move(checkedOptions))
+    , m_upcoming(upcoming)
 { }
+
+QString BenchHost::rowText(int row) const
+{
+    if (const int ahead = m_upcoming ? m_upcoming->lookAhead() : 0; ahead > 0)
+        m_upcoming->expect(m_rows.mid(row - 1, ahead));
+    return m_rows.at(row - 1);
+}
 
 void TimingPump::serviceOnce()
 {

@@ -2,6 +2,7 @@
 
 #include "import/ImportHost.h"
 #include "platform/EventPump.h"
+#include "platform/UpcomingDocuments.h"
 #include "platform/WindowPointer.h"
 
 #include <QSet>
@@ -24,10 +25,11 @@ struct Instant
 class BenchHost final : public importing::ImportHost
 {
 public:
-    BenchHost(QStringList rows, QSet<int> checkedOptions);
+    // upcoming, when given, hears of the rows from the one the run takes on, as the window's does.
+    BenchHost(QStringList rows, QSet<int> checkedOptions, platform::UpcomingDocuments *upcoming);
 
     int rowCount() const override { return static_cast<int>(m_rows.size()); }
-    QString rowText(int row) const override { return m_rows.at(row - 1); }
+    QString rowText(int row) const override;
     bool isOptionChecked(int number) const override { return m_checked.contains(number); }
     QString text1() const override { return QString(); }
     void setProgress(double value) override { m_progress = value; }
@@ -35,6 +37,7 @@ public:
 private:
     QStringList m_rows;
     QSet<int> m_checked;
+    platform::UpcomingDocuments *m_upcoming;
     double m_progress = 0.0;
 };
 

@@ -2,7 +2,7 @@
 // and the clipboard, with the result window off screen), or opening a large result window. Prints
 // one JSON object on standard output; bench/run.sh collects them.
 //
-//     paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] FOLDER
+//     paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] [--workers N] FOLDER
 //     paragrid-bench grid [--rows N]
 //     paragrid-bench floor FOLDER
 
@@ -16,6 +16,7 @@
 #include "servers/sheet/SheetApplication.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/sheet/Workbook.h"
+#include "servers/word/ReadAhead.h"
 #include "servers/word/WordServer.h"
 #include "support/ScriptedPrompts.h"
 
@@ -120,10 +121,15 @@ int runImport(const QStringList &args)
         return 2;
     }
 
+    // --workers N: threads reading ahead (default: one per core beyond the first; 0 reads nothing ahead).
+    const int workers = argumentAfter(
+        args, QStringLiteral("--workers"), QString::number(servers::word::ReadAhead::workersForThisMachine()))
+                            .toInt();
+    const auto readAhead = std::make_shared<servers::word::ReadAhead>(workers);
     automation::ClassRegistry registry;
-    servers::word::registerWordServer(registry);
+    servers::word::registerWordServer(registry, readAhead);
     servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
-    bench::BenchHost host(documents, options);
+    bench::BenchHost host(documents, options, readAhead.get());
     platform::ScriptedPrompts prompts;
     bench::NoPointer pointer;
     bench::TimingPump pump;
@@ -151,6 +157,8 @@ int runImport(const QStringList &args)
         { QStringLiteral("kind"), QStringLiteral("import") },
         { QStringLiteral("mode"), mode },
         { QStringLiteral("split"), split },
+        { QStringLiteral("workers"), workers },
+        { QStringLiteral("read_ahead"), readAhead->served() },
         { QStringLiteral("documents"), documents.size() },
         { QStringLiteral("errors"), failures },
         { QStringLiteral("wall_s"), wall },
@@ -291,7 +299,8 @@ int main(int argc, char *argv[])
         return runGrid(args.mid(1));
     if (args.value(0) == QLatin1String("floor"))
         return runFloor(args.mid(1));
-    std::fputs("usage: paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] FOLDER\n"
+    std::fputs("usage: paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] [--workers N] "
+               "FOLDER\n"
                "       paragrid-bench grid [--rows N]\n"
                "       paragrid-bench floor FOLDER\n",
         stderr);

@@ -10,6 +10,7 @@
 #include "filelist/ListHandlers.h"
 #include "gathering/GatheringHandlers.h"
 #include "import/ImportRun.h"
+#include "platform/UpcomingDocuments.h"
 #include "platform/Prompts.h"
 
 #include <QButtonGroup>
@@ -366,7 +367,7 @@ void Form1::PushButton1_Click()
 void Form1::PushButton2_Click()
 {
     // Every press gets a run of its own, so a press during a run cannot disturb it.
-    Form1ImportHost host(*this);
+    Form1ImportHost host(*this, m_deps.upcoming);
     importing::ImportRun(importing::ImportEnvironment {
                              host, m_deps.prompts, m_pointer, m_pump, m_deps.registry, m_deps.random, m_deps.clock })
         .run();
@@ -599,6 +600,8 @@ void Form1::Form_Unload()
 {
     // Every long handler checks this after its next turn of the event loop and stops there.
     m_pump.requestStop();
+    if (m_deps.upcoming)
+        m_deps.upcoming->clear();
     emit closing();
 }
 

@@ -28,6 +28,7 @@ class Clock;
 class Prompts;
 class Random;
 class Shell;
+class UpcomingDocuments;
 } // namespace platform
 
 namespace app {
@@ -44,6 +45,8 @@ struct Form1Dependencies
     platform::Clock &clock;
     automation::ClassRegistry &registry;
     QString programFolder;
+    // Told which documents a run opens next; may be null.
+    platform::UpcomingDocuments *upcoming = nullptr;
 };
 
 // The main window: the file list, the option groups, the delimiter box, the progress bar and the

@@ -9,6 +9,7 @@
 #include "platform/DesktopShell.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
+#include "servers/word/ReadAhead.h"
 #include "servers/word/WordServer.h"
 
 #include <QApplication>
@@ -71,14 +72,18 @@ int main(int argc, char *argv[])
         return 0;
 
     automation::ClassRegistry &registry = automation::ClassRegistry::global();
-    servers::word::registerWordServer(registry);
+    // The documents of a run are read ahead on the cores beyond the first.
+    const auto readAhead
+        = std::make_shared<servers::word::ReadAhead>(servers::word::ReadAhead::workersForThisMachine());
+    servers::word::registerWordServer(registry, readAhead);
     servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
 
     platform::QtPrompts prompts;
     platform::DesktopShell shell;
     platform::StandardRandom random;
     platform::SystemClock clock;
-    app::Form1Dependencies dependencies { prompts, shell, random, clock, registry, QApplication::applicationDirPath() };
+    app::Form1Dependencies dependencies { prompts, shell, random, clock, registry, QApplication::applicationDirPath(),
+        readAhead.get() };
 
     app::Form1 window(dependencies);
     prompts.setParent(&window);

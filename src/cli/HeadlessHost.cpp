@@ -1,5 +1,7 @@
 #include "cli/HeadlessHost.h"
 
+#include "platform/UpcomingDocuments.h"
+
 #include <QByteArray>
 
 #include <cmath>
@@ -18,7 +20,10 @@ QString HeadlessHost::rowText(int row) const
 {
     if (row < 1 || row > rowCount())
         throw std::out_of_range("There is no document at that position of the list.");
-    m_current = m_rows.at(m_only > 0 ? m_only - 1 : row - 1);
+    const int index = m_only > 0 ? m_only - 1 : row - 1;
+    m_current = m_rows.at(index);
+    if (const int ahead = m_upcoming ? m_upcoming->lookAhead() : 0; ahead > 0)
+        m_upcoming->expect(m_rows.mid(index, ahead));
     return m_current;
 }
 

@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+namespace platform {
+class UpcomingDocuments;
+}
+
 namespace cli {
 
 // The main window's controls without a window: the documents as the file list, the options from
@@ -29,6 +33,8 @@ public:
     void offerOnly(int row) { m_only = row; }
     // Clears the progress bar line, if one is drawn.
     void clearProgress();
+    // When a run takes a row, upcoming hears of the documents from that one on.
+    void announceTo(platform::UpcomingDocuments *upcoming) { m_upcoming = upcoming; }
 
 private:
     QStringList m_rows;
@@ -38,6 +44,7 @@ private:
     mutable QString m_current;
     bool m_drawn = false;
     int m_only = 0;
+    platform::UpcomingDocuments *m_upcoming = nullptr;
 };
 
 } // namespace cli

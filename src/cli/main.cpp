@@ -17,6 +17,7 @@
 #include "platform/WindowPointer.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/sheet/Workbook.h"
+#include "servers/word/ReadAhead.h"
 #include "servers/word/WordServer.h"
 
 #include <QFile>
@@ -142,11 +143,15 @@ int main(int argc, char *argv[])
     for (const QString &problem : problems)
         say(cli::LinePrompts::escaped(problem));
 
+    // The documents are read ahead on the cores beyond the first.
+    const auto readAhead
+        = std::make_shared<servers::word::ReadAhead>(servers::word::ReadAhead::workersForThisMachine());
     automation::ClassRegistry registry;
-    servers::word::registerWordServer(registry);
+    servers::word::registerWordServer(registry, readAhead);
     servers::sheet::registerSheetServer(registry, cli::invisibleWindows());
 
     cli::HeadlessHost host(documents, line.checkedOptions, line.text1, isatty(STDERR_FILENO) ? stderr : nullptr);
+    host.announceTo(readAhead.get());
     cli::LinePrompts prompts(
         stderr, [&host] { return host.currentDocument(); }, [&host] { host.clearProgress(); });
     NoPointer pointer;

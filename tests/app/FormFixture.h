@@ -21,7 +21,8 @@
 // scripted seams and an empty settings store.
 struct FormFixture
 {
-    explicit FormFixture(const QStringList &companions, platform::Clock *clockOverride = nullptr)
+    explicit FormFixture(const QStringList &companions, platform::Clock *clockOverride = nullptr,
+        platform::UpcomingDocuments *upcoming = nullptr)
     {
         QFile::remove(app::SettingsStore::filePath());
         for (const QString &name : companions)
@@ -29,7 +30,7 @@ struct FormFixture
         random.values = { 0.5 }; // never the home-page draw
         platform::Clock &chosen = clockOverride ? *clockOverride : clock;
         form = std::make_unique<app::Form1>(
-            app::Form1Dependencies { prompts, shell, random, chosen, registry, folder.path() });
+            app::Form1Dependencies { prompts, shell, random, chosen, registry, folder.path(), upcoming });
     }
 
     QString path(const QString &name) const { return folder.filePath(name); }

@@ -5,12 +5,14 @@
 #include "automation/AutomationError.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
+#include "servers/word/ReadAhead.h"
 #include "servers/word/WordServer.h"
 
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 using automation::ObjectPtr;
@@ -27,10 +29,10 @@ QString data(const QString &name)
 
 struct ImportFixture : FormFixture
 {
-    ImportFixture()
-        : FormFixture({})
+    explicit ImportFixture(const std::shared_ptr<servers::word::ReadAhead> &readAhead = nullptr)
+        : FormFixture({}, nullptr, readAhead.get())
     {
-        servers::word::registerWordServer(registry);
+        servers::word::registerWordServer(registry, readAhead);
         servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
         form->Form_Load();
         prompts.clear();
@@ -168,6 +170,45 @@ private slots:
         QVERIFY(boxes.first().contains(QLatin1String("Form1.PushButton2_Click at line 120")));
         // The failed document contributes nothing: no repeat of the document before it.
         QCOMPARE(ImportFixture::rowsOf(ImportFixture::activeSheet(fixture.result())), kCommonRows + kCommonRows);
+    }
+
+    void readAhead_sameRowsAndBoxes_nothingLeftWhenTheWindowCloses()
+    {
+        QStringList documents;
+        for (int i = 0; i < 4; ++i)
+            documents << data(QStringLiteral("docx_common.docx")) << data(QStringLiteral("docx_truncated.docx"))
+                      << data(QStringLiteral("odt_common.odt")) << data(QStringLiteral("doc_common.doc"));
+        const auto importAll = [&](const std::shared_ptr<servers::word::ReadAhead> &readAhead) {
+            ImportFixture fixture(readAhead);
+            fixture.choose(fixture.form->Option5);
+            fixture.start(documents);
+            return QStringList { ImportFixture::rowsOf(ImportFixture::activeSheet(fixture.result()), 4, true) }
+            + fixture.errorBoxes();
+        };
+        const QStringList expected = importAll(nullptr);
+        QCOMPARE(expected.count(QLatin1String("Last line")), 12);
+
+        const auto readAhead = std::make_shared<servers::word::ReadAhead>(2, servers::word::ReadAhead::Limits { 3 });
+        // Each turn of the event loop lets the workers finish what they were told of, so that the run
+        // finds its documents read ahead.
+        QTimer settle;
+        QObject::connect(&settle, &QTimer::timeout, [&] { readAhead->waitUntilSettled(); });
+        settle.start(0);
+        QCOMPARE(importAll(readAhead), expected);
+        QVERIFY(readAhead->served() > 0);
+        QCOMPARE(readAhead->busyWorkers(), 0);
+
+        // Closed during the run: nothing read ahead is kept, and no worker reads on.
+        settle.stop();
+        {
+            ImportFixture fixture(readAhead);
+            QTimer::singleShot(0, fixture.form.get(), [&fixture] { fixture.form->close(); });
+            fixture.start(documents);
+        }
+        QCOMPARE(readAhead->busyWorkers(), 0);
+        readAhead->waitUntilSettled();
+        for (const QString &document : documents)
+            QVERIFY(!readAhead->take(document));
     }
 
     void sheetPerDocument_namesSheetsAfterTheFiles()

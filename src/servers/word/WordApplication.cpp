@@ -5,9 +5,9 @@
 
 namespace servers::word {
 
-WordApplication::WordApplication(automation::ClassRegistry &registry)
+WordApplication::WordApplication(automation::ClassRegistry &registry, std::shared_ptr<ReadAhead> readAhead)
     : m_registry(registry)
-    , m_documents(std::make_shared<WordDocuments>())
+    , m_documents(std::make_shared<WordDocuments>(std::move(readAhead)))
     , m_selection(std::make_shared<WordSelection>(m_documents))
 { }
 

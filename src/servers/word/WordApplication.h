@@ -7,6 +7,7 @@
 
 namespace servers::word {
 
+class ReadAhead;
 class WordDocuments;
 class WordSelection;
 
@@ -15,7 +16,8 @@ class WordSelection;
 class WordApplication final : public automation::DispatchObject
 {
 public:
-    explicit WordApplication(automation::ClassRegistry &registry);
+    // readAhead may be null: every document is then read when it is opened.
+    WordApplication(automation::ClassRegistry &registry, std::shared_ptr<ReadAhead> readAhead);
     ~WordApplication() override;
 
     QString typeName() const override { return QStringLiteral("Word.Application"); }

@@ -1,7 +1,6 @@
 #include "servers/word/WordDocument.h"
 
 #include "automation/AutomationError.h"
-#include "servers/word/content/ContentText.h"
 #include "servers/word/reader/FileReader.h"
 #include "servers/word/WordDocuments.h"
 #include "servers/word/WordRange.h"
@@ -12,9 +11,9 @@
 
 namespace servers::word {
 
-WordDocument::WordDocument(QString path, const platform::Content &content, std::weak_ptr<WordDocuments> owner)
+WordDocument::WordDocument(QString path, QString text, std::weak_ptr<WordDocuments> owner)
     : m_path(std::move(path))
-    , m_text(documentText(content))
+    , m_text(std::move(text))
     , m_owner(std::move(owner))
 { }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "automation/Object.h"
-#include "platform/Content.h"
 
 #include <memory>
 
@@ -15,7 +14,8 @@ class WordDocuments;
 class WordDocument final : public automation::DispatchObject
 {
 public:
-    WordDocument(QString path, const platform::Content &content, std::weak_ptr<WordDocuments> owner);
+    // text: the whole main story as documentText() gives it.
+    WordDocument(QString path, QString text, std::weak_ptr<WordDocuments> owner);
 
     QString typeName() const override { return QStringLiteral("Document"); }
 

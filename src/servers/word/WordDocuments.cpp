@@ -1,12 +1,18 @@
 #include "servers/word/WordDocuments.h"
 
 #include "automation/AutomationError.h"
+#include "servers/word/content/ContentText.h"
+#include "servers/word/ReadAhead.h"
 #include "servers/word/reader/FileReader.h"
 #include "servers/word/WordDocument.h"
 
 #include <algorithm>
 
 namespace servers::word {
+
+WordDocuments::WordDocuments(std::shared_ptr<ReadAhead> readAhead)
+    : m_readAhead(std::move(readAhead))
+{ }
 
 const automation::MemberTable &WordDocuments::members() const
 {
@@ -35,11 +41,19 @@ automation::ObjectPtr WordDocuments::item(const automation::Arguments &args) con
 automation::Variant WordDocuments::open(const automation::Arguments &args)
 {
     const QString path = args.at(0).toString();
-    // The text is all most callers take; pictures are read again by Selection.Copy.
-    ReadResult read = readDocument(path, ReadOptions { .pictures = false });
-    if (!read)
-        throw automation::AutomationError(describeReadFailure(path, read));
-    auto document = std::make_shared<WordDocument>(path, std::move(read.content),
+    QString text;
+    if (std::optional<ReadAhead::Prepared> prepared = m_readAhead ? m_readAhead->take(path) : std::nullopt) {
+        if (!prepared->failure.isEmpty())
+            throw automation::AutomationError(prepared->failure);
+        text = std::move(prepared->text);
+    } else {
+        // The text is all most callers take; pictures are read again by Selection.Copy.
+        const ReadResult read = readDocument(path, ReadOptions { .pictures = false });
+        if (!read)
+            throw automation::AutomationError(describeReadFailure(path, read));
+        text = documentText(read.content);
+    }
+    auto document = std::make_shared<WordDocument>(path, std::move(text),
         std::weak_ptr<WordDocuments>(std::static_pointer_cast<WordDocuments>(shared_from_this())));
     m_documents.push_back(document);
     return automation::Variant(automation::ObjectPtr(document));

@@ -7,6 +7,7 @@
 
 namespace servers::word {
 
+class ReadAhead;
 class WordDocument;
 
 // The open documents of one instance. Open(path) reads a document (failing with a description
@@ -14,6 +15,9 @@ class WordDocument;
 class WordDocuments final : public automation::DispatchObject
 {
 public:
+    // readAhead may be null: every document is then read when it is opened.
+    explicit WordDocuments(std::shared_ptr<ReadAhead> readAhead = nullptr);
+
     QString typeName() const override { return QStringLiteral("Documents"); }
 
     // The document opened last and still open, or null.
@@ -29,6 +33,7 @@ private:
     int count() const { return static_cast<int>(m_documents.size()); }
     automation::ObjectPtr item(const automation::Arguments &args) const;
 
+    std::shared_ptr<ReadAhead> m_readAhead;
     std::vector<std::shared_ptr<WordDocument>> m_documents; // in the order opened
 };
 

@@ -4,10 +4,10 @@
 
 namespace servers::word {
 
-void registerWordServer(automation::ClassRegistry &registry)
+void registerWordServer(automation::ClassRegistry &registry, std::shared_ptr<ReadAhead> readAhead)
 {
     registry.registerClass(QString::fromLatin1(kProgId),
-        [](automation::ClassRegistry &owner) { return std::make_shared<WordApplication>(owner); });
+        [readAhead](automation::ClassRegistry &owner) { return std::make_shared<WordApplication>(owner, readAhead); });
 }
 
 } // namespace servers::word

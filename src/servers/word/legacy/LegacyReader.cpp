@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace servers::word {
 
@@ -126,10 +127,19 @@ ReadResult readWorks(librevenge::RVNGInputStream &stream, RevengeContentCollecto
     return damaged("Works", "the reading library gave up");
 }
 
+// Documents are read on several threads at once (read ahead of an import); the libraries are not
+// known to allow that, so one thread at a time uses them.
+std::mutex &libraryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 } // namespace
 
 LegacyFormat sniffLegacyFormat(const QByteArray &file, const QString &fileName)
 {
+    const std::lock_guard lock(libraryLock());
     // Below this, no format here has room for its header and a word.
     if (file.size() < 16)
         return LegacyFormat::None;
@@ -158,6 +168,7 @@ LegacyFormat sniffLegacyFormat(const QByteArray &file, const QString &fileName)
 
 ReadResult readLegacyDocument(const QByteArray &file, LegacyFormat format, bool withPictures)
 {
+    const std::lock_guard lock(libraryLock());
     if (std::optional<ReadResult> oversize = refuseOversizeFile(file))
         return std::move(*oversize);
     RevengeContentCollector collector(withPictures);
