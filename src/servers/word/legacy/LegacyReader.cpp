@@ -8,6 +8,7 @@
 #include <libwpd/libwpd.h>
 #include <libwps/libwps.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -38,8 +39,65 @@ bool hasWordPerfectName(const QString &fileName)
     return false;
 }
 
-std::unique_ptr<librevenge::RVNGStringStream> streamOf(const QByteArray &file)
+// The bytes of a file that is no compound file, read where they are: the library's own string
+// stream would copy the whole file first.
+class ByteStream final : public librevenge::RVNGInputStream
 {
+public:
+    explicit ByteStream(const QByteArray &bytes)
+        : m_data(reinterpret_cast<const unsigned char *>(bytes.constData()))
+        , m_size(static_cast<long>(bytes.size()))
+    { }
+
+    bool isStructured() override { return false; }
+    unsigned subStreamCount() override { return 0; }
+    const char *subStreamName(unsigned) override { return nullptr; }
+    bool existsSubStream(const char *) override { return false; }
+    librevenge::RVNGInputStream *getSubStreamByName(const char *) override { return nullptr; }
+    librevenge::RVNGInputStream *getSubStreamById(unsigned) override { return nullptr; }
+
+    const unsigned char *read(unsigned long numBytes, unsigned long &numBytesRead) override
+    {
+        numBytesRead = std::min(numBytes, static_cast<unsigned long>(m_size - m_position));
+        if (numBytesRead == 0)
+            return nullptr;
+        const unsigned char *at = m_data + m_position;
+        m_position += static_cast<long>(numBytesRead);
+        return at;
+    }
+
+    // A position outside the bytes is clamped to them and reported as a failure.
+    int seek(long offset, librevenge::RVNG_SEEK_TYPE seekType) override
+    {
+        const long base = seekType == librevenge::RVNG_SEEK_CUR ? m_position
+            : seekType == librevenge::RVNG_SEEK_END             ? m_size
+                                                                : 0;
+        if (offset < -base || offset > m_size - base) {
+            m_position = offset < -base ? 0 : m_size;
+            return -1;
+        }
+        m_position = base + offset;
+        return 0;
+    }
+    long tell() override { return m_position; }
+    bool isEnd() override { return m_position >= m_size; }
+
+private:
+    const unsigned char *m_data;
+    long m_size;
+    long m_position = 0;
+};
+
+bool isCompound(const QByteArray &file)
+{
+    return hasPrefix(file, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
+// Compound files need the library's stream, which reads their streams by name.
+std::unique_ptr<librevenge::RVNGInputStream> streamOf(const QByteArray &file)
+{
+    if (!isCompound(file))
+        return std::make_unique<ByteStream>(file);
     return std::make_unique<librevenge::RVNGStringStream>(
         reinterpret_cast<const unsigned char *>(file.constData()), static_cast<unsigned>(file.size()));
 }
@@ -148,7 +206,7 @@ LegacyFormat sniffLegacyFormat(const QByteArray &file, const QString &fileName)
         return LegacyFormat::WordPerfect;
     try {
         const auto stream = streamOf(file);
-        const bool compound = hasPrefix(file, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        const bool compound = isCompound(file);
         if (compound && stream->isStructured() && stream->existsSubStream("PerfectOffice_MAIN"))
             return LegacyFormat::WordPerfect;
         if (!compound && hasWordPerfectName(fileName)) {
