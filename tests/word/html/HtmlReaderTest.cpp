@@ -5,12 +5,14 @@
 #include "servers/word/html/MhtReader.h"
 #include "servers/word/reader/FileReader.h"
 
-#include <QElapsedTimer>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace servers::word;
@@ -30,6 +32,7 @@ private slots:
     void readFixture_givesRangeText();
     void readConvertedDocx_givesTheDocxRows();
     void readPictures_onlyFromDataAndBesideThePage();
+    void readPictures_neverLeaveThePageFolderOrBlock();
     void readCharset_followsBomThenMetaThenContainer_data();
     void readCharset_followsBomThenMetaThenContainer();
     void readHostile_staysWithinLimits_data();
@@ -142,6 +145,30 @@ void HtmlReaderTest::readPictures_onlyFromDataAndBesideThePage()
     const ReadResult mht = readDocument(QStringLiteral(PARAGRID_TEST_DATA "/mht_common.mht"));
     QCOMPARE(mht.content.rows.at(1).pictures.value(0).width, 4);
     QCOMPARE(mht.content.rows.at(3).pictures.value(0).height, 5);
+}
+
+// Links out of the folder, a FIFO named like a picture and a NUL that would cut the name short.
+void HtmlReaderTest::readPictures_neverLeaveThePageFolderOrBlock()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QByteArray picture = fixture(QStringLiteral("html_pictures_files/red box.png"));
+    QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("page")));
+    for (const char *name : { "outside.png", "page/inside.png" }) {
+        QFile file(temp.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(picture) == picture.size());
+    }
+    const QByteArray folder = QFile::encodeName(temp.filePath(QStringLiteral("page")));
+    QCOMPARE(::symlink("../outside.png", (folder + "/link.png").constData()), 0);
+    QCOMPARE(::mkfifo((folder + "/pipe.png").constData(), 0600), 0);
+    QFile page(temp.filePath(QStringLiteral("page/page.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><p><img src=link.png><img src=pipe.png><img src='inside.png%00/../../outside.png'>"
+               "<img src='sub/../inside.png'></p></body></html>");
+    page.close();
+    const ReadResult read = readDocument(page.fileName());
+    QVERIFY2(read, qPrintable(read.detail));
+    QCOMPARE(read.content.rows.value(0).pictures.size(), 1);
 }
 
 void HtmlReaderTest::readCharset_followsBomThenMetaThenContainer_data()

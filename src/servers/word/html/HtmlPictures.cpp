@@ -86,6 +86,9 @@ std::optional<QByteArray> readFileBesidePage(const QString &folder, const QStrin
     if (relative.startsWith(QLatin1Char('/')))
         return std::nullopt;
     relative = QUrl::fromPercentEncoding(relative.toUtf8());
+    // A NUL would end the name the system opens before the name checked here ends.
+    if (relative.contains(QChar(0)))
+        return std::nullopt;
     const QString base = QDir::cleanPath(folder);
     const QString path = QDir::cleanPath(base + QLatin1Char('/') + relative);
     if (!path.startsWith(base + QLatin1Char('/')))
