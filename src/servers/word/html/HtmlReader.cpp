@@ -344,11 +344,14 @@ void HtmlWalk::text(std::string_view text)
         text.remove_prefix(at + 2);
     }
     if (m_spaceRuns > 0) {
-        std::string spaces(text);
-        for (size_t at = spaces.find("\xC2\xA0"); at != std::string::npos; at = spaces.find("\xC2\xA0", at))
-            spaces.replace(at, 2, " ");
+        // The run's no-break spaces stand for plain spaces.
         m_pendingSpace = false;
-        m_line.append(spaces);
+        for (size_t at = text.find("\xC2\xA0"); at != std::string_view::npos; at = text.find("\xC2\xA0")) {
+            m_line.append(text.substr(0, at));
+            m_line.push_back(' ');
+            text.remove_prefix(at + 2);
+        }
+        m_line.append(text);
         return;
     }
     if (m_preformatted > 0) {
