@@ -129,7 +129,7 @@ OutputResult importWithSources(const importing::ImportEnvironment &environment, 
         const int sheetsBefore = before ? before->sheetCount() : 0;
         host.offerOnly(row);
         importing::ImportRun(environment).run();
-        const QString document = documents.at(row - 1);
+        const QString &document = documents.at(row - 1);
         const QString source = SourceColumn::valueFor(document, kind);
         const std::shared_ptr<servers::sheet::Workbook> result = runningResult(environment.registry);
         if (!result)
