@@ -36,7 +36,7 @@ CellJump parseCellJump(QStringView typed, const Workbook &workbook, int currentS
 
 QString referenceText(const CellArea &area)
 {
-    const QString topLeft = cellName(area.top, area.left);
+    QString topLeft = cellName(area.top, area.left);
     if (area.top == area.bottom && area.left == area.right)
         return topLeft;
     return topLeft + u':' + cellName(area.bottom, area.right);

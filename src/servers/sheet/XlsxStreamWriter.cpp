@@ -176,7 +176,7 @@ SaveResult XlsxStreamWriter::beginSheet(const QString &name)
     m_xml += kXmlDeclaration;
     m_xml += QByteArrayLiteral("<worksheet xmlns=\"") + kMainNamespace + "\" xmlns:r=\"" + kRelationshipNamespace
         + "\"><sheetViews><sheetView " + (sheetCount() == 1 ? "tabSelected=\"1\" " : "")
-        + "workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>";
+        + R"(workbookViewId="0"/></sheetViews><sheetFormatPr defaultRowHeight="15"/><sheetData>)";
     return m_failure;
 }
 
@@ -232,7 +232,7 @@ void XlsxStreamWriter::appendCell(const QByteArray &reference, const QString &te
         m_xml += "<c r=\"" + reference + "\"><v>" + text.toLatin1() + "</v></c>";
         return;
     }
-    m_xml += "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t";
+    m_xml += "<c r=\"" + reference + R"(" t="inlineStr"><is><t)";
     if (isSpace(text.front()) || isSpace(text.back()))
         m_xml += " xml:space=\"preserve\"";
     m_xml += '>';
@@ -283,13 +283,13 @@ SaveResult XlsxStreamWriter::finish()
           "<Override PartName=\"/xl/styles.xml\" "
           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
     QByteArray workbook = QByteArray(kXmlDeclaration) + "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\""
-        + kRelationshipNamespace + "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
+        + kRelationshipNamespace + R"("><bookViews><workbookView activeTab="0"/></bookViews><sheets>)";
     QByteArray relationships = QByteArray(kXmlDeclaration)
         + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (int i = 1; i <= sheetCount(); ++i) {
         const QByteArray n = QByteArray::number(i);
         types += "<Override PartName=\"/xl/worksheets/sheet" + n
-            + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+            + R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)";
         workbook += "<sheet name=\"" + escapedAttribute(m_sheetNames.at(i - 1)) + "\" sheetId=\"" + n + "\" r:id=\"rId"
             + n + "\"/>";
         relationships += "<Relationship Id=\"rId" + n
