@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
+using EVP_CIPHER_CTX = struct evp_cipher_ctx_st; // the same type as libcrypto's own declaration
 
 namespace servers::word {
 
