@@ -65,7 +65,7 @@ QByteArray declaredCharset(const QByteArray &page)
         qsizetype stop = at;
         while (stop < tag.size() && isLabelCharacter(tag.at(stop)))
             ++stop;
-        if (const QByteArray label = canonicalLabel(tag.mid(at, stop - at)); !label.isEmpty())
+        if (QByteArray label = canonicalLabel(tag.mid(at, stop - at)); !label.isEmpty())
             return label;
     }
     return {};

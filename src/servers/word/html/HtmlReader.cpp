@@ -457,12 +457,12 @@ void HtmlWalk::enter(const GumboElement &element, Role role)
         }
         list.next = parseInt(attribute(element, "start"), list.reversed ? items : 1);
         list.levels[0].start = list.next;
-        m_lists.push_back(std::move(list));
+        m_lists.emplace_back(std::move(list));
         break;
     }
     case Role::BulletList:
         boundary();
-        m_lists.push_back(std::nullopt);
+        m_lists.emplace_back(std::nullopt);
         break;
     case Role::ListItem: beginItem(element); break;
     case Role::Preformatted:

@@ -24,7 +24,7 @@ namespace servers::word {
 
 namespace {
 
-ReadResult readZip(const QByteArray &file, ReadOptions options)
+ReadResult readZip(const QByteArray &file, const ReadOptions &options)
 {
     ZipPackage package(file);
     if (ReadResult opened = package.open(); !opened)
@@ -38,7 +38,7 @@ ReadResult readZip(const QByteArray &file, ReadOptions options)
 
 // A compound file holds a Word document, or an encrypted OOXML package: decrypted with the
 // read-only password where that opens it, and read as the package it holds.
-ReadResult readCompound(const QByteArray &file, ReadOptions options)
+ReadResult readCompound(const QByteArray &file, const ReadOptions &options)
 {
     CfbError error;
     const auto compound = CfbFile::open(file, error);

@@ -43,7 +43,7 @@ QByteArray guessEncoding(QByteArrayView bytes)
     if (uchardet_handle_data(detector.get(), sample.data(), static_cast<size_t>(sample.size())) != 0)
         return {};
     uchardet_data_end(detector.get());
-    const QByteArray name(uchardet_get_charset(detector.get()));
+    QByteArray name(uchardet_get_charset(detector.get()));
     // ASCII cannot be the answer for bytes that failed as UTF-8; Windows-1252 reads them as before.
     if (name.isEmpty() || name == "ASCII" || name == "UTF-8")
         return {};
