@@ -3,7 +3,7 @@
 // one JSON object on standard output; bench/run.sh collects them.
 //
 //     paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] [--workers N] FOLDER
-//     paragrid-bench grid [--rows N]
+//     paragrid-bench grid [--rows N] [--sheets N]
 //     paragrid-bench floor FOLDER
 
 #include "BenchHost.h"
@@ -91,13 +91,8 @@ double importedTextBytes(automation::ClassRegistry &registry)
         return 0.0;
     }
     double bytes = 0.0;
-    for (int s = 0; book && s < book->sheetCount(); ++s) {
-        const servers::sheet::Worksheet &sheet = book->sheet(s);
-        for (int r = 0; r < sheet.rowCount(); ++r) {
-            for (const QString &cell : sheet.row(r))
-                bytes += static_cast<double>(cell.toUtf8().size());
-        }
-    }
+    for (int s = 0; book && s < book->sheetCount(); ++s)
+        bytes += static_cast<double>(book->sheet(s).cellStore().textBytes());
     return bytes;
 }
 
@@ -126,13 +121,13 @@ int runImport(const QStringList &args)
         args, QStringLiteral("--workers"), QString::number(servers::word::ReadAhead::workersForThisMachine()))
                             .toInt();
     const auto readAhead = std::make_shared<servers::word::ReadAhead>(workers);
+    bench::TimingPump pump;
     automation::ClassRegistry registry;
     servers::word::registerWordServer(registry, readAhead);
-    servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
+    servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows(), &pump);
     bench::BenchHost host(documents, options, readAhead.get());
     platform::ScriptedPrompts prompts;
     bench::NoPointer pointer;
-    bench::TimingPump pump;
     platform::StandardRandom random;
     platform::SystemClock clock;
 
@@ -247,13 +242,16 @@ protected:
 int runGrid(const QStringList &args)
 {
     const int rows = argumentAfter(args, QStringLiteral("--rows"), QStringLiteral("1000000")).toInt();
+    const int sheets = std::max(1, argumentAfter(args, QStringLiteral("--sheets"), QStringLiteral("1")).toInt());
     const double rssStart = residentBytes();
     servers::sheet::Workbook book(QStringLiteral("Book1"));
-    servers::sheet::Worksheet &sheet = book.insertSheet(0, QStringLiteral("Sheet1"));
     const QString second = QStringLiteral("second cell text");
     const QString third = QStringLiteral("Привет мир");
-    for (int r = 0; r < rows; ++r)
-        sheet.setRow(r, { QStringLiteral("Line %1").arg(r + 1), second, third });
+    for (int s = 0; s < sheets; ++s) {
+        servers::sheet::Worksheet &sheet = book.insertSheet(s, QStringLiteral("Sheet%1").arg(s + 1));
+        for (int r = 0; r < rows; ++r)
+            sheet.setRow(r, { QStringLiteral("Line %1").arg(r + 1), second, third });
+    }
     const double rssBefore = residentBytes();
 
     const double cpuBefore = processCpuSeconds();
@@ -274,6 +272,7 @@ int runGrid(const QStringList &args)
     print(QJsonObject {
         { QStringLiteral("kind"), QStringLiteral("grid") },
         { QStringLiteral("rows"), rows },
+        { QStringLiteral("sheets"), sheets },
         { QStringLiteral("painted"), watch.painted },
         { QStringLiteral("construct_ms"), ms(constructed.wall - begin.wall) },
         { QStringLiteral("open_ms"), ms(end.wall - begin.wall) },
@@ -301,7 +300,7 @@ int main(int argc, char *argv[])
         return runFloor(args.mid(1));
     std::fputs("usage: paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] [--workers N] "
                "FOLDER\n"
-               "       paragrid-bench grid [--rows N]\n"
+               "       paragrid-bench grid [--rows N] [--sheets N]\n"
                "       paragrid-bench floor FOLDER\n",
         stderr);
     return 2;

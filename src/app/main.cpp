@@ -7,6 +7,7 @@
 #include "platform/QtPrompts.h"
 #include "platform/Random.h"
 #include "platform/DesktopShell.h"
+#include "platform/EventPump.h"
 #include "servers/sheet/ResultWindow.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/word/ReadAhead.h"
@@ -76,7 +77,9 @@ int main(int argc, char *argv[])
     const auto readAhead
         = std::make_shared<servers::word::ReadAhead>(servers::word::ReadAhead::workersForThisMachine());
     servers::word::registerWordServer(registry, readAhead);
-    servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows());
+    // The spreadsheet server services the event loop while it reads a large staged text.
+    static platform::QtEventPump serverPump;
+    servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows(), &serverPump);
 
     platform::QtPrompts prompts;
     platform::DesktopShell shell;

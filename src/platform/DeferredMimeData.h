@@ -14,7 +14,7 @@ namespace platform {
 // program then costs no encoding at all: the paste takes the cells or the content themselves
 // (cellsOf, contentOf), sharing their text instead of encoding and decoding it. Other programs,
 // and code that asks for a format by name, get the same bytes as ever.
-class DeferredMimeData final : public QMimeData
+class DeferredMimeData : public QMimeData
 {
     Q_OBJECT
 

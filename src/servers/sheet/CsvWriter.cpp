@@ -13,17 +13,33 @@ constexpr qsizetype kChunkSize = 1 << 20;
 // Progress is told after this many rows.
 constexpr int kProgressRows = 4096;
 
-bool needsQuotes(const QString &text)
+// The characters that decide are ASCII, so UTF-16 and UTF-8 text are looked at alike.
+template<typename Text> bool needsQuotes(const Text &text)
 {
     if (text.isEmpty())
         return false;
-    if (text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
+    if (text.front() == ' ' || text.back() == ' ')
         return true;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char(',') || ch == QLatin1Char('"') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+    for (const auto ch : text) {
+        if (ch == ',' || ch == '"' || ch == '\r' || ch == '\n')
             return true;
     }
     return false;
+}
+
+template<typename Out, typename Text> void appendField(Out &out, const Text &text)
+{
+    if (!needsQuotes(text)) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const auto ch : text) {
+        if (ch == '"')
+            out += '"';
+        out += ch;
+    }
+    out += '"';
 }
 
 SaveResult writeFailed(const QString &path, const QString &why)
@@ -37,17 +53,12 @@ SaveResult writeFailed(const QString &path, const QString &why)
 
 void appendCsvField(QString &out, const QString &text)
 {
-    if (!needsQuotes(text)) {
-        out += text;
-        return;
-    }
-    out += QLatin1Char('"');
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('"'))
-            out += QLatin1Char('"');
-        out += ch;
-    }
-    out += QLatin1Char('"');
+    appendField(out, text);
+}
+
+void appendCsvField(QByteArray &out, QByteArrayView utf8)
+{
+    appendField(out, utf8);
 }
 
 SaveResult saveCsv(const Worksheet &sheet, const QString &path)
@@ -62,23 +73,26 @@ SaveResult saveCsv(const Worksheet &sheet, const QString &path, const SaveProgre
         return writeFailed(path, file.errorString());
 
     const int width = sheet.columnCount();
-    // Text is gathered as UTF-16 and converted once per chunk, not once per field.
-    QString chunk;
+    // The cells are UTF-8 already: they go out as they are stored.
+    QByteArray chunk;
     chunk.reserve(kChunkSize + 4096);
     const auto flush = [&file, &chunk] {
-        const QByteArray bytes = chunk.toUtf8();
+        const bool written = file.write(chunk) == chunk.size();
         chunk.resize(0); // keeps the capacity
-        return file.write(bytes) == bytes.size();
+        return written;
     };
     for (int r = 0; r < sheet.rowCount(); ++r) {
-        const QStringList &cells = sheet.row(r);
-        for (int c = 0; c < width; ++c) {
-            if (c > 0)
-                chunk += QLatin1Char(',');
-            if (c < cells.size())
-                appendCsvField(chunk, cells.at(c));
+        int c = 0;
+        for (const QUtf8StringView text : sheet.rowCells(r)) {
+            if (c++ > 0)
+                chunk += ',';
+            appendCsvField(chunk, QByteArrayView(text.data(), text.size()));
         }
-        chunk += QLatin1String("\r\n");
+        for (; c < width; ++c) {
+            if (c > 0)
+                chunk += ',';
+        }
+        chunk += "\r\n";
         if (chunk.size() >= kChunkSize && !flush()) {
             file.cancelWriting();
             return writeFailed(path, file.errorString());

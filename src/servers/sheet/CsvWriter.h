@@ -3,6 +3,7 @@
 #include "servers/sheet/SaveResult.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace servers::sheet {
@@ -22,5 +23,6 @@ SaveResult saveCsv(const Worksheet &sheet, const QString &path, const SaveProgre
 
 // Appends one field, quoted when it must be.
 void appendCsvField(QString &out, const QString &text);
+void appendCsvField(QByteArray &out, QByteArrayView utf8);
 
 } // namespace servers::sheet

@@ -1,5 +1,6 @@
 #include "servers/sheet/DelimitedText.h"
 
+#include "servers/sheet/CellStore.h"
 #include "servers/sheet/Worksheet.h"
 
 #include <QFile>
@@ -8,7 +9,51 @@
 
 namespace servers::sheet {
 
-TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet &sheet)
+namespace {
+
+// The file is read this much at a time, so it is never held whole beside the cells made from it.
+constexpr qsizetype kReadSlice = qsizetype(1) << 20;
+
+// Puts one line's cells into the store: straight from the bytes when they are UTF-8 and the
+// delimiter has a UTF-8 form, else decoded (bytes that are not UTF-8 read as U+FFFD) and split.
+class LineReader final
+{
+public:
+    LineReader(CellStore &cells, QChar delimiter)
+        : m_cells(cells)
+        , m_delimiter(delimiter)
+        , m_delimiterUtf8(delimiter.isSurrogate() ? QByteArray() : QString(delimiter).toUtf8())
+        , m_decoder(
+              QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
+    { }
+
+    void line(int row, QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        if (!m_delimiterUtf8.isEmpty() && bytes.isValidUtf8()) {
+            m_cells.setDelimitedRow(row, bytes, m_delimiterUtf8);
+            return;
+        }
+        const QString text = m_decoder.decode(bytes);
+        m_replaced = m_replaced || m_decoder.hasError();
+        if (const QStringList cells = splitDelimitedLine(text, m_delimiter); !cells.isEmpty())
+            m_cells.setRow(row, cells);
+    }
+    bool replaced() const { return m_replaced; }
+
+private:
+    CellStore &m_cells;
+    QChar m_delimiter;
+    QByteArray m_delimiterUtf8;
+    QStringDecoder m_decoder;
+    bool m_replaced = false;
+};
+
+} // namespace
+
+TextReadResult readDelimitedText(
+    const QString &path, QChar delimiter, Worksheet &sheet, const std::function<void()> &betweenSlices)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -26,22 +71,71 @@ TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return { TextReadStatus::IoError, file.errorString(), false };
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return { TextReadStatus::IoError, file.errorString(), false };
-    // The file may have grown since it was measured.
-    if (bytes.size() > kMaxDelimitedTextBytes) {
-        return { TextReadStatus::TooLarge,
-            QStringLiteral("the file grew beyond %1 MiB while it was read").arg(kMaxDelimitedTextBytes / (1024 * 1024)),
-            false };
+
+    // The staged text is always UTF-8. Other bytes are not refused: they become U+FFFD, so the
+    // rest of the text still arrives and the damage is visible in the cell. A leading byte order
+    // mark is dropped rather than kept as text. Line ends are single bytes in UTF-8, so lines are
+    // found in the bytes; a line that runs past a slice waits for the next one.
+    CellStore cells;
+    // Cells take about as many bytes as the text they come from.
+    cells.reserveText(info.size() + info.size() / 64 + 64);
+    LineReader reader(cells, delimiter);
+    QByteArray pending;
+    qint64 total = 0;
+    int row = 0;
+    bool atStart = true;
+    for (;;) {
+        QByteArray slice = file.read(kReadSlice);
+        if (file.error() != QFileDevice::NoError)
+            return { TextReadStatus::IoError, file.errorString(), false };
+        total += slice.size();
+        // The file may have grown since it was measured.
+        if (total > kMaxDelimitedTextBytes) {
+            return { TextReadStatus::TooLarge,
+                QStringLiteral("the file grew beyond %1 MiB while it was read")
+                    .arg(kMaxDelimitedTextBytes / (1024 * 1024)),
+                false };
+        }
+        const bool atEnd = slice.isEmpty();
+        QByteArray bytes = pending.isEmpty() ? std::move(slice) : pending + slice;
+        pending.clear();
+        const char *p = bytes.constData();
+        const char *const end = p + bytes.size();
+        if (atStart && bytes.size() >= 3) {
+            if (bytes.startsWith("\xEF\xBB\xBF"))
+                p += 3;
+            atStart = false;
+        } else if (atStart && !atEnd) {
+            pending = bytes; // too short to tell whether a byte order mark starts it
+            continue;
+        }
+        while (p < end) {
+            const char *lineEnd = p;
+            while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
+                ++lineEnd;
+            // A line end (or a CR that an LF may follow) at the slice's end is only certain at
+            // the end of the file.
+            if (!atEnd && (lineEnd == end || (*lineEnd == '\r' && lineEnd + 1 == end))) {
+                pending = QByteArray(p, end - p);
+                break;
+            }
+            reader.line(row++, QByteArrayView(p, lineEnd - p));
+            p = lineEnd;
+            if (p < end)
+                p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+        }
+        if (atEnd)
+            break;
+        if (betweenSlices)
+            betweenSlices();
     }
     file.close();
 
-    bool replaced = false;
-    forEachDelimitedRow(
-        bytes, delimiter, 0, true,
-        [&sheet](qint64 row, QStringList cells) { sheet.setRow(static_cast<int>(row), std::move(cells)); }, &replaced);
-    return { TextReadStatus::Ok, QString(), replaced };
+    if (sheet.rowCount() == 0)
+        sheet.cellStore() = std::move(cells);
+    else
+        sheet.cellStore().paste(0, 0, cells);
+    return { TextReadStatus::Ok, QString(), reader.replaced() };
 }
 
 qint64 forEachDelimitedRow(QByteArrayView utf8, QChar delimiter, qint64 firstRow, bool textStart,

@@ -10,7 +10,7 @@ namespace servers::sheet {
 
 class Worksheet;
 
-// Text files larger than this are not read: the whole file is held in memory while it is split.
+// Text files larger than this are not read.
 inline constexpr qint64 kMaxDelimitedTextBytes = qint64(512) * 1024 * 1024;
 
 enum class TextReadStatus {
@@ -32,12 +32,14 @@ struct TextReadResult
 
 // Reads a UTF-8 text file into `sheet` (from its first row): one row per line, a column boundary
 // at each `delimiter`, cell text exactly as it stands in the file. The sheet is left untouched
-// unless the result is Ok.
+// unless the result is Ok. `betweenSlices`, when given, is called after every megabyte or so,
+// for work that must not keep the event loop waiting.
 //
 //     Worksheet sheet(QStringLiteral("1"));
 //     if (const TextReadResult read = readDelimitedText(path, QChar(0xB8), sheet); !read)
 //         report(read.detail);
-TextReadResult readDelimitedText(const QString &path, QChar delimiter, Worksheet &sheet);
+TextReadResult readDelimitedText(
+    const QString &path, QChar delimiter, Worksheet &sheet, const std::function<void()> &betweenSlices = {});
 
 // The cells of one line split at each `delimiter`, without the empty cells at its end (so an
 // empty line has none).

@@ -49,7 +49,7 @@ void RangeObject::select()
 
 void RangeObject::copy()
 {
-    copyCellsToClipboard(cellsOf(*m_sheet, m_area));
+    copyAreaToClipboard(*m_sheet, m_area);
 }
 
 QString RangeObject::value() const

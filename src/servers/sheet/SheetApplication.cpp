@@ -1,6 +1,7 @@
 #include "servers/sheet/SheetApplication.h"
 
 #include "automation/AutomationError.h"
+#include "platform/EventPump.h"
 #include "servers/sheet/DelimitedText.h"
 #include "servers/sheet/SheetNames.h"
 #include "servers/sheet/SheetsObject.h"
@@ -23,10 +24,18 @@ namespace {
 const QString kName = QStringLiteral("Microsoft Excel");
 }
 
-SheetApplication::SheetApplication(automation::ClassRegistry &registry, WorkbookWindowFactory windows)
+SheetApplication::SheetApplication(
+    automation::ClassRegistry &registry, WorkbookWindowFactory windows, platform::EventPump *longWork)
     : m_registry(registry)
+    , m_longWork(longWork)
     , m_windowFactory(std::move(windows))
 { }
+
+void SheetApplication::serviceEvents()
+{
+    if (m_longWork && !m_longWork->stopRequested())
+        m_longWork->serviceOnce();
+}
 
 const automation::MemberTable &SheetApplication::members() const
 {
@@ -136,7 +145,8 @@ std::shared_ptr<Workbook> SheetApplication::openDelimitedText(const QString &pat
         sheetName = book->takeDefaultSheetName();
     Worksheet &sheet = book->insertSheet(0, sheetName);
 
-    const TextReadResult read = readDelimitedText(path, delimiter, sheet);
+    // The book is not this instance's yet: nothing that runs meanwhile can see it half read.
+    const TextReadResult read = readDelimitedText(path, delimiter, sheet, [this] { serviceEvents(); });
     if (!read)
         throw AutomationError(QStringLiteral("Cannot open \"%1\" as delimited text: %2.").arg(path, read.detail));
     return addToApplication(std::move(book));

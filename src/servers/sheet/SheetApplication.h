@@ -6,6 +6,10 @@
 
 #include <QPointer>
 
+namespace platform {
+class EventPump;
+}
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,7 +30,9 @@ class SheetApplication final : public automation::DispatchObject
 {
 public:
     // `windows` makes the result windows once the instance is visible; empty: no windows.
-    SheetApplication(automation::ClassRegistry &registry, WorkbookWindowFactory windows = {});
+    // `longWork` is serviced between slices of long calls; null: never.
+    SheetApplication(automation::ClassRegistry &registry, WorkbookWindowFactory windows = {},
+        platform::EventPump *longWork = nullptr);
     ~SheetApplication() override;
 
     // After Quit every call fails: the instance has ended.
@@ -79,8 +85,11 @@ private:
     std::shared_ptr<Workbook> addToApplication(std::shared_ptr<Workbook> workbook);
     void showWindow(const std::shared_ptr<Workbook> &workbook);
     void windowClosed(const Workbook *workbook);
+    // Lets the event loop run between two slices of a long call.
+    void serviceEvents();
 
     automation::ClassRegistry &m_registry;
+    platform::EventPump *m_longWork = nullptr;
     std::vector<std::shared_ptr<Workbook>> m_workbooks;
     int m_active = -1;
     int m_bookNumber = 0;

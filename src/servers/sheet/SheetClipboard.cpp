@@ -2,6 +2,7 @@
 
 #include "automation/AutomationError.h"
 #include "platform/DeferredMimeData.h"
+#include "servers/sheet/CellStore.h"
 #include "servers/sheet/HtmlCells.h"
 #include "servers/sheet/Worksheet.h"
 
@@ -15,6 +16,34 @@
 namespace servers::sheet {
 
 namespace {
+
+// Cells copied within the program: the paste takes them whole.
+class CopiedCells final : public platform::DeferredMimeData
+{
+public:
+    explicit CopiedCells(std::shared_ptr<const CellStore> cells)
+        : m_cells(std::move(cells))
+    { }
+    const CellStore &cells() const { return *m_cells; }
+
+private:
+    std::shared_ptr<const CellStore> m_cells;
+};
+
+const CellStore *copiedCellsOf(const QMimeData *data)
+{
+    const auto *copied = dynamic_cast<const CopiedCells *>(data);
+    return copied ? &copied->cells() : nullptr;
+}
+
+platform::CellGrid gridOf(const CellStore &cells)
+{
+    platform::CellGrid grid;
+    grid.reserve(cells.rowCount());
+    for (int r = 0; r < cells.rowCount(); ++r)
+        grid.append(cells.row(r));
+    return grid;
+}
 
 QClipboard &systemClipboard()
 {
@@ -47,8 +76,7 @@ int pasteContent(Worksheet &sheet, const platform::Content &content)
     const int column = sheet.selectedColumn();
     int row = top;
     for (const platform::ContentRow &line : content.rows) {
-        for (int c = 0; c < line.cells.size(); ++c)
-            sheet.setCell(row, column + c, line.cells.at(c));
+        sheet.writeCells(row, column, line.cells);
         // A picture that shares its row with text goes beside the text rather than over it.
         const bool hasText
             = std::any_of(line.cells.begin(), line.cells.end(), [](const QString &text) { return !text.isEmpty(); });
@@ -109,29 +137,6 @@ void appendHtmlEscaped(QString &html, const QString &cell)
 
 } // namespace
 
-platform::CellGrid cellsOf(const Worksheet &sheet, const CellArea &area)
-{
-    const int bottom = std::max(area.top, std::min(area.bottom, sheet.rowCount() - 1));
-    const int right = std::max(area.left, std::min(area.right, sheet.columnCount() - 1));
-    platform::CellGrid grid;
-    grid.reserve(bottom - area.top + 1);
-    for (int r = area.top; r <= bottom; ++r) {
-        const QStringList &cells = sheet.row(r);
-        if (area.left == 0 && cells.size() <= right + 1 && !cells.isEmpty()) {
-            grid.append(cells); // shared, not copied
-            continue;
-        }
-        QStringList part;
-        const int last = std::min(right, static_cast<int>(cells.size()) - 1);
-        for (int c = area.left; c <= last; ++c)
-            part.append(cells.at(c));
-        if (part.isEmpty() && r == area.top)
-            part.append(QString());
-        grid.append(std::move(part));
-    }
-    return grid;
-}
-
 namespace {
 
 QString plainTextOf(const platform::CellGrid &cells)
@@ -181,29 +186,38 @@ QString htmlOf(const platform::CellGrid &cells)
 
 } // namespace
 
-std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells)
+std::unique_ptr<QMimeData> cellsMimeData(std::shared_ptr<const CellStore> cells)
 {
-    // Each format is made when asked for: a paste within the program asks for none of them and
-    // takes the cells themselves, whose text the copy shares with the sheet.
-    auto data = std::make_unique<platform::DeferredMimeData>();
-    data->setCells(cells);
-    data->addFormat(
-        QString::fromLatin1(platform::kCellsMimeType), [cells] { return QVariant(platform::encodeCells(cells)); });
-    data->addFormat(QStringLiteral("text/plain"), [cells] { return QVariant(plainTextOf(cells)); });
-    data->addFormat(QStringLiteral("text/html"), [cells] { return QVariant(htmlOf(cells)); });
+    auto data = std::make_unique<CopiedCells>(cells);
+    data->addFormat(QString::fromLatin1(platform::kCellsMimeType),
+        [cells] { return QVariant(platform::encodeCells(gridOf(*cells))); });
+    data->addFormat(QStringLiteral("text/plain"), [cells] { return QVariant(plainTextOf(gridOf(*cells))); });
+    data->addFormat(QStringLiteral("text/html"), [cells] { return QVariant(htmlOf(gridOf(*cells))); });
     return data;
 }
 
-void copyCellsToClipboard(const platform::CellGrid &cells)
+std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells)
+{
+    auto store = std::make_shared<CellStore>();
+    for (int r = 0; r < cells.size(); ++r)
+        store->setRow(r, cells.at(r));
+    return cellsMimeData(std::move(store));
+}
+
+void copyAreaToClipboard(const Worksheet &sheet, const CellArea &area)
 {
     QClipboard &clipboard = systemClipboard();
-    clipboard.setMimeData(cellsMimeData(cells).release());
+    auto cells
+        = std::make_shared<const CellStore>(sheet.cellStore().copy(area.top, area.left, area.bottom, area.right));
+    clipboard.setMimeData(cellsMimeData(std::move(cells)).release());
 }
 
 std::optional<platform::CellGrid> cellsFromMimeData(const QMimeData *data)
 {
     if (!data)
         return std::nullopt;
+    if (const CellStore *cells = copiedCellsOf(data))
+        return gridOf(*cells);
     if (const platform::CellGrid *grid = platform::cellsOf(data))
         return *grid;
     std::optional<platform::Content> content;
@@ -246,6 +260,11 @@ void pasteAtSelection(Worksheet &sheet, const QMimeData *data)
         throw automation::AutomationError(QStringLiteral("Nothing to paste: the clipboard is empty."));
 
     // Copied within the program: the cells or content themselves, nothing to decode.
+    if (const CellStore *cells = copiedCellsOf(data)) {
+        sheet.cellStore().paste(sheet.selectedRow(), sheet.selectedColumn(), *cells);
+        sheet.select(sheet.selectedRow() + cells->rowCount(), sheet.selectedColumn());
+        return;
+    }
     if (const platform::CellGrid *grid = platform::cellsOf(data)) {
         pasteGrid(sheet, *grid);
         return;

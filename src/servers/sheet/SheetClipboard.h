@@ -10,18 +10,19 @@
 
 namespace servers::sheet {
 
+class CellStore;
 class Worksheet;
 
-// The cells of `area` row by row, clipped to the part of the sheet that holds cells (but never
-// less than the area's top-left cell), so that a huge area costs no more than the sheet itself.
-platform::CellGrid cellsOf(const Worksheet &sheet, const CellArea &area);
-
-// Clipboard data for a grid of cells: the exact cell format (tabs, line breaks and any other
-// character inside cells survive), tab-separated text with CRLF rows, and an HTML table.
+// Clipboard data for cells: the exact cell format (tabs, line breaks and any other character
+// inside cells survive), tab-separated text with CRLF rows, and an HTML table. Each format is
+// made only when asked for; a paste within the program takes the cells themselves.
+std::unique_ptr<QMimeData> cellsMimeData(std::shared_ptr<const CellStore> cells);
 std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells);
 
-// Puts cells on the system clipboard. Throws AutomationError when there is no clipboard.
-void copyCellsToClipboard(const platform::CellGrid &cells);
+// Puts the cells of `area` on the system clipboard, clipped to the part of the sheet that holds
+// cells (but never less than the area's top-left cell). The copy shares the sheet's text, so
+// even a huge area costs only a row index. Throws AutomationError when there is no clipboard.
+void copyAreaToClipboard(const Worksheet &sheet, const CellArea &area);
 
 // The cells that `data` holds as a grid of text: exact cells, the text of exact document content
 // (its pictures left out), an HTML table or paragraphs, or tab-separated text, in that order of

@@ -163,10 +163,9 @@ platform::CellGrid SheetEditor::cellsIn(const Worksheet &sheet, const CellArea &
     platform::CellGrid grid;
     grid.reserve(bottom - area.top + 1);
     for (int r = area.top; r <= bottom; ++r) {
-        QStringList row;
-        row.reserve(right - area.left + 1);
-        for (int c = area.left; c <= right; ++c)
-            row.append(sheet.cell(r, c));
+        const QStringList cells = sheet.row(r);
+        QStringList row = cells.mid(area.left, right - area.left + 1);
+        row.resize(right - area.left + 1);
         grid.append(std::move(row));
     }
     return grid;

@@ -4,11 +4,12 @@
 
 namespace servers::sheet {
 
-void registerSheetServer(automation::ClassRegistry &registry, WorkbookWindowFactory windows)
+void registerSheetServer(
+    automation::ClassRegistry &registry, WorkbookWindowFactory windows, platform::EventPump *longWork)
 {
     registry.registerClass(
-        QString::fromLatin1(kProgId), [windows = std::move(windows)](automation::ClassRegistry &owner) {
-            return std::make_shared<SheetApplication>(owner, windows);
+        QString::fromLatin1(kProgId), [windows = std::move(windows), longWork](automation::ClassRegistry &owner) {
+            return std::make_shared<SheetApplication>(owner, windows, longWork);
         });
 }
 
