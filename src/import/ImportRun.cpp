@@ -105,7 +105,7 @@ void ImportRun::importToOneSheet()
 {
     int count = 0;
     m_guard.run(statement::kOneSheetCount, [&] { count = m_env.host.rowCount(); });
-    QString accumulated;
+    AccumulatedText accumulated;
     for (int index = 1; index <= count; ++index) {
         m_guard.run(statement::kOneSheetService, [&] { m_env.pump.serviceOnce(); });
         if (m_guard.stopped())
@@ -113,16 +113,22 @@ void ImportRun::importToOneSheet()
         readRow(statement::kOneSheetRow, index);
         readText(statement::kOneSheetRead);
         // Documents follow one another with nothing in between.
-        m_guard.run(statement::kOneSheetAppend, [&] { accumulated += m_currentText; });
+        m_guard.run(statement::kOneSheetAppend, [&] { accumulated.append(m_currentText); });
         m_guard.run(statement::kOneSheetProgress, [&] { showProgress(index); });
     }
+    // The text of all documents is worked through a chunk at a time, the event loop serviced in
+    // between, so that the window stays responsive however much was read.
+    const AccumulatedText::Service service = [this] {
+        if (!m_env.pump.stopRequested())
+            m_env.pump.serviceOnce();
+    };
     // The format option and Text1 are read once, after all documents were read.
     runSteps(statement::kOneSheetFormat,
-        [&](const StepMarker &marker) { accumulated = ApplyFormatOption(accumulated, m_env.host, marker); });
+        [&](const StepMarker &marker) { ApplyFormatOption(accumulated, m_env.host, marker, service); });
     m_guard.run(statement::kOneSheetStagingPath, [&] { m_stagingPath = StagingFilePath(); });
-    m_guard.run(statement::kOneSheetWrite, [&] { SaveString::WriteTextFile(accumulated, m_stagingPath); });
+    m_guard.run(statement::kOneSheetWrite, [&] { SaveString::WriteTextFile(accumulated, m_stagingPath, service); });
     // The staging file holds the text now; the sheets about to be made need the memory.
-    accumulated = QString();
+    accumulated.clear();
     const bool copied = runSteps(statement::kOneSheetStage,
         [&](const StepMarker &marker) { m_hidden = OpenStagedText(m_env.registry, m_stagingPath, marker); });
     m_guard.run(statement::kOneSheetNewResult, [&] { m_result = m_env.registry.createObject(excelProgId()); });

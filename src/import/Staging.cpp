@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <optional>
+
 namespace importing {
 
 QString ReplaceDelimiter(const QString &text, const QString &delimiter)
@@ -21,29 +23,48 @@ QString ReplaceDelimiter(const QString &text, const QString &delimiter)
     return result;
 }
 
-QString ApplyFormatOption(const QString &text, const ImportHost &host, const StepMarker &marker)
+namespace {
+
+// The delimiter of the checked format option (steps marked as ApplyFormatOption says), or
+// nothing when the text stays unchanged.
+std::optional<QString> chosenDelimiter(const ImportHost &host, const StepMarker &marker)
 {
     markStep(marker, 1);
     if (host.isOptionChecked(2)) {
         markStep(marker, 2);
-        return ReplaceDelimiter(text, QStringLiteral(" "));
+        return QStringLiteral(" ");
     }
     markStep(marker, 3);
     if (host.isOptionChecked(3)) {
         markStep(marker, 4);
-        return ReplaceDelimiter(text, QStringLiteral(","));
+        return QStringLiteral(",");
     }
     markStep(marker, 5);
     if (host.isOptionChecked(4)) {
         markStep(marker, 6);
-        return ReplaceDelimiter(text, host.text1());
+        return host.text1();
     }
     markStep(marker, 7);
     if (host.isOptionChecked(7)) {
         markStep(marker, 8);
-        return ReplaceDelimiter(text, QStringLiteral("\t"));
+        return QStringLiteral("\t");
     }
-    return text;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString ApplyFormatOption(const QString &text, const ImportHost &host, const StepMarker &marker)
+{
+    const std::optional<QString> delimiter = chosenDelimiter(host, marker);
+    return delimiter ? ReplaceDelimiter(text, *delimiter) : text;
+}
+
+void ApplyFormatOption(
+    AccumulatedText &text, const ImportHost &host, const StepMarker &marker, const AccumulatedText::Service &service)
+{
+    if (const std::optional<QString> delimiter = chosenDelimiter(host, marker))
+        text.replace(*delimiter, kSplitMarker, service);
 }
 
 QString StagingFilePath()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/Object.h"
+#include "import/AccumulatedText.h"
 #include "import/StepMarker.h"
 
 #include <QChar>
@@ -27,6 +28,9 @@ QString ReplaceDelimiter(const QString &text, const QString &delimiter);
 // unchanged. The options and Text1 are read from the host now. Steps 1-8 are marked in pairs
 // (test, replace) for the four options in that order.
 QString ApplyFormatOption(const QString &text, const ImportHost &host, const StepMarker &marker = {});
+// The same in place on the texts of many documents, calling `service` between its chunks.
+void ApplyFormatOption(
+    AccumulatedText &text, const ImportHost &host, const StepMarker &marker, const AccumulatedText::Service &service);
 
 // Creates a new, empty, uniquely named staging file in the temporary folder (TEMP, else TMPDIR,
 // else /tmp), readable by its owner only, and returns its path. The caller deletes it. Throws
