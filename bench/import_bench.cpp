@@ -138,6 +138,10 @@ int runImport(const QStringList &args)
     importing::ImportRun(importing::ImportEnvironment { host, prompts, pointer, pump, registry, random, clock }).run();
     const bench::Instant tail = pump.sinceLastService();
     const bench::Instant end = bench::Instant::now();
+    // The event loop's first turn after the run shows the result window (layout and paint).
+    const bench::Instant showBegin = bench::Instant::now();
+    QCoreApplication::processEvents();
+    const bench::Instant showEnd = bench::Instant::now();
     const double cpu = processCpuSeconds() - cpuBefore;
     const double peak = peakResidentBytes();
     const double wall = static_cast<double>(end.wall - begin.wall) / 1e9;
@@ -172,6 +176,8 @@ int runImport(const QStringList &args)
         { QStringLiteral("longest_service_ms"), ms(pump.longestService().wall) },
         { QStringLiteral("after_last_service_ms"), ms(tail.wall) },
         { QStringLiteral("after_last_service_cpu_ms"), ms(tail.cpu) },
+        { QStringLiteral("first_turn_after_run_ms"), ms(showEnd.wall - showBegin.wall) },
+        { QStringLiteral("first_turn_after_run_cpu_ms"), ms(showEnd.cpu - showBegin.cpu) },
     };
     print(result);
     return 0;

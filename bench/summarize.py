@@ -31,8 +31,9 @@ def main():
     parts = []
     for label, r in results.items():
         if r.get("kind") == "import" and not label.startswith("stall"):
-            parts.append("%s %.0f docs/s cpu (%.0f wall) %.1f MB/s %.0f MB peak%s" % (
+            parts.append("%s %.0f docs/s cpu (%.0f wall) %.1f MB/s %.0f MB peak (%.1fx text) gap %.0f ms cpu%s" % (
                 label, r["docs_per_cpu_s"], r["docs_per_s"], r["text_mb_per_cpu_s"], r["peak_rss_mb"],
+                r["memory_over_text"], max(r["longest_gap_cpu_ms"], r["after_last_service_cpu_ms"]),
                 " %d ERRORS" % r["errors"] if r["errors"] else ""))
         elif r.get("kind") == "import":
             parts.append("%s gap %.0f ms (cpu %.0f) tail %.0f ms" % (
