@@ -27,6 +27,8 @@ void FileKindsTest::readNonDocument_namesWhatItIs_data()
     QTest::newRow("jpeg") << QByteArray("\xFF\xD8\xFF\xE0") + pad << "it is a JPEG image file";
     QTest::newRow("bitmap") << QByteArray("BM\x36\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18) + pad
                             << "it is a bitmap image file";
+    QTest::newRow("bzip2") << QByteArray("BZh91AY&SY") + pad << "it is a bzip2 archive file";
+    QTest::newRow("mp3") << QByteArray("ID3\x04\0\0", 6) + pad << "it is an MP3 audio file";
     QTest::newRow("gzip") << QByteArray("\x1F\x8B\x08") + pad << "it is a gzip archive file";
     QTest::newRow("tar") << QByteArray(257, 'a') + "ustar" + pad << "it is a tar archive file";
     QTest::newRow("elf") << QByteArray("\x7F"
@@ -61,6 +63,7 @@ void FileKindsTest::readTextLookalike_readsAsText_data()
     QTest::newRow("BM") << QByteArray("BMW and Audi\r\nsecond line") << "BMW and Audi";
     QTest::newRow("MZ") << QByteArray("MZ 1234 is a part number, long enough for a header check\nmore text here")
                         << "MZ 1234 is a part number, long enough for a header check";
+    QTest::newRow("ID3 and BZh") << QByteArray("ID3 tags and BZh2 notes\nline") << "ID3 tags and BZh2 notes";
     QTest::newRow("form feed and escape")
         << QByteArray("Page one\f\x1B(s3B bold\nPage two\x1A") << "Page one\f\x1B(s3B bold";
 }

@@ -29,7 +29,6 @@ constexpr Signature kSignatures[] = {
     { 4, "ftypheic", "a HEIC image file" },
     { 4, "ftypavif", "an AVIF image file" },
     { 0, "\x1F\x8B", "a gzip archive file" },
-    { 0, "BZh", "a bzip2 archive file" },
     { 0,
         std::string_view("\xFD"
                          "7zXZ\0",
@@ -49,9 +48,8 @@ constexpr Signature kSignatures[] = {
     { 0, "\xCE\xFA\xED\xFE", "an executable program (Mach-O) file" },
     { 0, std::string_view("\0asm", 4), "a WebAssembly program file" },
     { 0, "SQLite format 3", "an SQLite database file" },
-    { 0, "OggS", "an Ogg audio or video file" },
+    { 0, std::string_view("OggS\0", 5), "an Ogg audio or video file" },
     { 0, "fLaC", "a FLAC audio file" },
-    { 0, "ID3", "an MP3 audio file" },
     { 0, "\x1A\x45\xDF\xA3", "a Matroska or WebM video file" },
     { 8, "WAVE", "a WAV audio file" },
     { 8, "AVI ", "an AVI video file" },
@@ -109,6 +107,12 @@ std::optional<QString> nameNonDocument(const QByteArray &file)
     for (const Signature &signature : kSignatures)
         if (hasAt(file, signature.offset, signature.bytes))
             return itIs(signature.name);
+    // Short signatures that also begin words are taken with the bytes that must follow them.
+    if (hasAt(file, 0, "BZh") && file.size() >= 10 && file.at(3) >= '1' && file.at(3) <= '9'
+        && hasAt(file, 4, "1AY&SY"))
+        return itIs("a bzip2 archive file");
+    if (hasAt(file, 0, "ID3") && file.size() >= 10 && file.at(3) >= 2 && file.at(3) <= 4 && file.at(4) == 0)
+        return itIs("an MP3 audio file");
     if (isBitmap(file))
         return itIs("a bitmap image file");
     if (isWindowsProgram(file))
