@@ -27,7 +27,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Debian 12 runtime libraries we link, plus the fonts the result window and the .xlsx writer
 # assume. The Qt platform plugins (xcb, offscreen) come with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libgcc-s1, libstdc++6 (>= 12), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libzip4, libssl3, libpugixml1v5, libxlsxwriter4, libuchardet0, libgumbo1, librevenge-0.0-0, libwpd-0.10-10, libwps-0.4-4, fonts-liberation")
+  "libc6, libgcc-s1, libstdc++6 (>= 12), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libzip4, libdeflate0, libssl3, libpugixml1v5, libxlsxwriter4, libuchardet0, libgumbo1, librevenge-0.0-0, libwpd-0.10-10, libwps-0.4-4, fonts-liberation")
 # Chinese, Japanese and Korean text, and Arabic, Hebrew and the other scripts, drawn with real glyphs in the
 # result window; xdg-utils opens a result in the desktop's spreadsheet program.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, desktop-file-utils, fonts-noto-cjk, fonts-noto-core, xdg-utils")

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev
-  libzip-dev libssl-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev libuchardet-dev libgumbo-dev
+  libzip-dev libdeflate-dev libssl-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev libuchardet-dev libgumbo-dev
   # WordPerfect and Works documents
   librevenge-dev libwpd-dev libwps-dev
   fonts-liberation groff-base desktop-file-utils

@@ -41,6 +41,7 @@ struct ZipEntry
     qint64 crc = -1; // -1: the real checksum
     qint64 directoryOffset = -1; // where the directory says the entry starts; -1: where it does
     QByteArray extra {}; // extra fields, in both headers
+    quint32 flags = 0; // general-purpose flags, in both headers
 };
 
 // A zip archive as writers lay it out: local headers with their data, then the central directory.
@@ -59,7 +60,7 @@ QByteArray zipOf(const std::vector<ZipEntry> &entries)
         const auto offset = static_cast<quint32>(out.size());
         const auto common = [&](QByteArray &to) {
             put(to, 20, 2); // version needed
-            put(to, 0, 2); // flags
+            put(to, entry.flags, 2);
             put(to, entry.deflate ? 8 : 0, 2);
             put(to, 0, 2); // time
             put(to, 0x21, 2); // date: 1 January 1980
@@ -415,6 +416,10 @@ void TestPackage::zip_brokenPackage_failsWithDetail_data()
         << sharedData() << QByteArray() << max << ReadStatus::Damaged << "two entries share the same bytes";
     QTest::newRow("too many entries") << manyEntries(limits::kMaxZipEntries + 1) << QByteArray() << max
                                       << ReadStatus::LimitExceeded << "has 10001 entries";
+    QTest::newRow("deflate data invalid") << patched(one, 35, 0x07, 1) << QByteArray("a.xml") << max
+                                          << ReadStatus::Damaged << "\"a.xml\" cannot be inflated";
+    QTest::newRow("encrypted entry") << zipOf({ { "a.xml", text, true, -1, -1, -1, {}, 1 } }) << QByteArray("a.xml")
+                                     << max << ReadStatus::Encrypted << "\"a.xml\" is encrypted";
     QTest::newRow("wrong checksum") << zipOf({ { "a.xml", text, true, -1, 12345 } }) << QByteArray("a.xml") << max
                                     << ReadStatus::Damaged << "\"a.xml\" fails its checksum";
     QTest::newRow("stored, wrong checksum") << zipOf({ { "a.xml", text, false, -1, 12345 } }) << QByteArray("a.xml")

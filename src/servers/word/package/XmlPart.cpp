@@ -1,6 +1,42 @@
 #include "servers/word/package/XmlPart.h"
 
+#include <vector>
+
 namespace servers::word {
+
+namespace {
+
+// Buffers kept for the next parts: a few, and none larger than documents' parts usually are.
+constexpr size_t kKeptBuffers = 4;
+constexpr qsizetype kKeptBufferBytes = 4 * 1024 * 1024;
+
+std::vector<QByteArray> &spareBuffers()
+{
+    thread_local std::vector<QByteArray> spares;
+    return spares;
+}
+
+} // namespace
+
+XmlPart::XmlPart()
+{
+    std::vector<QByteArray> &spares = spareBuffers();
+    if (!spares.empty()) {
+        bytes = std::move(spares.back());
+        spares.pop_back();
+    }
+}
+
+XmlPart::~XmlPart()
+{
+    // The document points into the bytes: it goes first.
+    document.reset();
+    std::vector<QByteArray> &spares = spareBuffers();
+    if (spares.size() < kKeptBuffers && bytes.capacity() <= kKeptBufferBytes && bytes.isDetached()) {
+        bytes.resize(0);
+        spares.push_back(std::move(bytes));
+    }
+}
 
 ReadResult parseXmlPart(QByteArray &bytes, pugi::xml_document &document, std::string_view partName, unsigned options)
 {

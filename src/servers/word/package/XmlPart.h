@@ -22,9 +22,16 @@ inline constexpr unsigned kXmlParseOptions
 ReadResult parseXmlPart(
     QByteArray &bytes, pugi::xml_document &document, std::string_view partName, unsigned options = kXmlParseOptions);
 
-// One part of a package and the XML parsed from it; the document points into bytes.
+// One part of a package and the XML parsed from it; the document points into bytes. The bytes
+// come from buffers this thread used for earlier parts and go back to them afterwards, so that
+// reading document after document does not allocate and free the same large buffers each time.
 struct XmlPart
 {
+    XmlPart();
+    ~XmlPart();
+    XmlPart(const XmlPart &) = delete;
+    XmlPart &operator=(const XmlPart &) = delete;
+
     QByteArray bytes;
     pugi::xml_document document;
 

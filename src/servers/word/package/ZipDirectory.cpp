@@ -202,6 +202,7 @@ ReadResult ZipDirectory::read(const QByteArray &file)
         if (dataAt > directoryStart || entry.compressedSize > static_cast<quint64>(directoryStart - dataAt))
             return malformed(QStringLiteral("the data of \"%1\" runs into the directory").arg(text(entry.name)));
         spans.emplace_back(localAt, dataAt + static_cast<qint64>(entry.compressedSize));
+        entry.dataOffset = dataAt;
         m_entries.push_back(std::move(entry));
         at = next;
     }

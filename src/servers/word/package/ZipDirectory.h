@@ -19,6 +19,7 @@ struct ZipDirectoryEntry
     quint32 crc = 0;
     quint64 compressedSize = 0;
     quint64 size = 0;
+    qint64 dataOffset = 0; // where its stored bytes begin in the file (checked to lie before the directory)
 };
 
 // The central directory of a zip archive in memory, read by our own rules rather than libzip's:

@@ -1,5 +1,6 @@
 #include "servers/word/package/ZipPackage.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -57,6 +58,43 @@ bool sameEntries(zip *archive, const ZipDirectory &directory)
 }
 
 constexpr qint64 kChunk = 64 * 1024;
+
+// What an entry's general-purpose flags and method say (APPNOTE 4.4.4, 4.4.5).
+constexpr quint16 kEncryptedFlag = 0x0001;
+constexpr quint16 kStored = 0;
+constexpr quint16 kDeflated = 8;
+
+ReadResult moreThanDeclared(std::string_view name, quint64 declared)
+{
+    return ReadResult::failure(ReadStatus::Damaged,
+        QStringLiteral("the part \"%1\" holds more data than its header declares (%2 bytes)")
+            .arg(partName(name))
+            .arg(declared));
+}
+
+ReadResult endsEarly(std::string_view name, quint64 got, quint64 declared)
+{
+    return ReadResult::failure(ReadStatus::Damaged,
+        QStringLiteral("the part \"%1\" ends after %2 of %3 bytes").arg(partName(name)).arg(got).arg(declared));
+}
+
+ReadResult checksumFailure(std::string_view name)
+{
+    return ReadResult::failure(
+        ReadStatus::Damaged, QStringLiteral("the part \"%1\" fails its checksum").arg(partName(name)));
+}
+
+// One decompressor for each thread that reads packages, kept from part to part.
+libdeflate_decompressor *decompressor()
+{
+    struct Owned
+    {
+        libdeflate_decompressor *decompressor = libdeflate_alloc_decompressor();
+        ~Owned() { libdeflate_free_decompressor(decompressor); }
+    };
+    thread_local const Owned owned;
+    return owned.decompressor;
+}
 
 } // namespace
 
@@ -128,12 +166,12 @@ bool ZipPackage::contains(std::string_view name) const
 
 ReadResult ZipPackage::read(std::string_view name, QByteArray &out, qint64 maxBytes)
 {
-    out.clear();
+    // Emptied, not freed: a buffer the caller keeps from part to part is filled again in place.
+    out.resize(0);
     const auto found = m_index.find(lowerAscii(name));
     if (found == m_index.end())
         return ReadResult::failure(
             ReadStatus::Damaged, QStringLiteral("the part \"%1\" is missing").arg(partName(name)));
-    const auto index = static_cast<zip_uint64_t>(found->second);
     const ZipDirectoryEntry &entry = m_directory.entries()[found->second];
     if (entry.size > static_cast<quint64>(maxBytes))
         return ReadResult::failure(ReadStatus::LimitExceeded,
@@ -146,11 +184,57 @@ ReadResult ZipPackage::read(std::string_view name, QByteArray &out, qint64 maxBy
     if (m_total + declared > limits::kMaxPackageBytes)
         return ReadResult::failure(ReadStatus::LimitExceeded,
             QStringLiteral("the parts of the package add up to more than %1 bytes").arg(limits::kMaxPackageBytes));
-
+    // Past this check a part can only expand to its declared size, so that bounds every part
+    // within the ratio too.
     if (declared > limits::kRatioCheckAbove && declared > compressed * limits::kMaxExpansionRatio)
         return ratioFailure(name, compressed);
 
-    zip_file_t *file = zip_fopen_index(m_archive, index, 0);
+    const bool plain = (entry.flags & kEncryptedFlag) == 0 && (entry.method == kStored || entry.method == kDeflated);
+    ReadResult result = plain ? unpack(entry, name, out) : readThroughLibzip(found->second, name, out, compressed);
+    if (!result) {
+        // Whatever arrived before a checksum or size error is not trusted.
+        out.clear();
+        out.squeeze();
+        return result;
+    }
+    m_total += out.size();
+    return {};
+}
+
+ReadResult ZipPackage::unpack(const ZipDirectoryEntry &entry, std::string_view name, QByteArray &out) const
+{
+    const auto declared = static_cast<size_t>(entry.size);
+    const char *data = m_bytes.constData() + entry.dataOffset;
+    const auto stored = static_cast<size_t>(entry.compressedSize);
+    size_t got = stored;
+    if (entry.method == kStored) {
+        if (stored <= declared)
+            out.append(data, static_cast<qsizetype>(stored));
+    } else {
+        // Inflated straight into the buffer the XML is parsed in; never more than the declared size.
+        out.resize(static_cast<qsizetype>(declared));
+        switch (libdeflate_deflate_decompress(decompressor(), data, stored, out.data(), declared, &got)) {
+        case LIBDEFLATE_SUCCESS: break;
+        case LIBDEFLATE_INSUFFICIENT_SPACE: got = declared + 1; break;
+        default:
+            return ReadResult::failure(ReadStatus::Damaged,
+                QStringLiteral("the part \"%1\" cannot be inflated (its compressed data is invalid)")
+                    .arg(partName(name)));
+        }
+    }
+    if (got > declared)
+        return moreThanDeclared(name, entry.size);
+    if (got < declared)
+        return endsEarly(name, got, entry.size);
+    if (libdeflate_crc32(0, out.constData(), got) != entry.crc)
+        return checksumFailure(name);
+    return {};
+}
+
+ReadResult ZipPackage::readThroughLibzip(size_t index, std::string_view name, QByteArray &out, qint64 compressed)
+{
+    const auto declared = static_cast<qint64>(m_directory.entries()[index].size);
+    zip_file_t *file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(m_archive));
         if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
@@ -173,8 +257,7 @@ ReadResult ZipPackage::read(std::string_view name, QByteArray &out, qint64 maxBy
             out.resize(before);
             const int code = zip_error_code_zip(zip_file_get_error(file));
             if (code == ZIP_ER_CRC)
-                result = ReadResult::failure(
-                    ReadStatus::Damaged, QStringLiteral("the part \"%1\" fails its checksum").arg(partName(name)));
+                result = checksumFailure(name);
             else
                 result = ReadResult::failure(ReadStatus::Damaged,
                     QStringLiteral("the part \"%1\" cannot be inflated (%2)").arg(partName(name), libzipMessage(code)));
@@ -183,10 +266,7 @@ ReadResult ZipPackage::read(std::string_view name, QByteArray &out, qint64 maxBy
         out.resize(before + static_cast<qsizetype>(n));
         got += n;
         if (got > declared) {
-            result = ReadResult::failure(ReadStatus::Damaged,
-                QStringLiteral("the part \"%1\" holds more data than its header declares (%2 bytes)")
-                    .arg(partName(name))
-                    .arg(declared));
+            result = moreThanDeclared(name, static_cast<quint64>(declared));
             break;
         }
         if (got > limits::kRatioCheckAbove && got > compressed * limits::kMaxExpansionRatio) {
@@ -198,16 +278,8 @@ ReadResult ZipPackage::read(std::string_view name, QByteArray &out, qint64 maxBy
     }
     zip_fclose(file);
     if (result && got != declared)
-        result = ReadResult::failure(ReadStatus::Damaged,
-            QStringLiteral("the part \"%1\" ends after %2 of %3 bytes").arg(partName(name)).arg(got).arg(declared));
-    if (!result) {
-        // Whatever arrived before a checksum or size error is not trusted.
-        out.clear();
-        out.squeeze();
-        return result;
-    }
-    m_total += got;
-    return {};
+        result = endsEarly(name, static_cast<quint64>(got), static_cast<quint64>(declared));
+    return result;
 }
 
 } // namespace servers::word

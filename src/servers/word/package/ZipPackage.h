@@ -38,7 +38,7 @@ public:
     // Whether a part of that name exists (compared without regard to letter case).
     bool contains(std::string_view name) const;
 
-    // Reads one part into out (replacing it). A part above maxBytes fails with LimitExceeded;
+    // Reads one part into out (replacing it, reusing its allocation). A part above maxBytes fails with LimitExceeded;
     // a checksum error or a part longer or shorter than declared fails with Damaged.
     ReadResult read(std::string_view name, QByteArray &out, qint64 maxBytes = limits::kMaxPartBytes);
 
@@ -46,6 +46,11 @@ public:
     qint64 bytesRead() const { return m_total; }
 
 private:
+    // Stored and deflated entries, straight from the bytes our directory checked.
+    ReadResult unpack(const ZipDirectoryEntry &entry, std::string_view name, QByteArray &out) const;
+    // Any other entry (encrypted, other methods): libzip, counting what arrives.
+    ReadResult readThroughLibzip(size_t index, std::string_view name, QByteArray &out, qint64 compressed);
+
     const QByteArray &m_bytes;
     ZipDirectory m_directory;
     zip *m_archive = nullptr;
