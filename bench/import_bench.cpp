@@ -4,7 +4,7 @@
 //
 //     paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] [--workers N] FOLDER
 //     paragrid-bench grid [--rows N] [--sheets N]
-//     paragrid-bench floor FOLDER
+//     paragrid-bench floor [--own] FOLDER
 
 #include "BenchHost.h"
 
@@ -16,7 +16,9 @@
 #include "servers/sheet/SheetApplication.h"
 #include "servers/sheet/SheetServer.h"
 #include "servers/sheet/Workbook.h"
+#include "servers/word/package/ZipPackage.h"
 #include "servers/word/ReadAhead.h"
+#include "servers/word/reader/DocumentFile.h"
 #include "servers/word/WordServer.h"
 #include "support/ScriptedPrompts.h"
 
@@ -183,17 +185,43 @@ int runImport(const QStringList &args)
     return 0;
 }
 
+// The main part of each document read and inflated by the readers' own means: the file read into a
+// buffer kept from one document to the next, the zip directory checked, the part inflated.
+double readMainPartsOwn(const QDir &dir, const QStringList &names)
+{
+    double bytes = 0.0;
+    QByteArray file;
+    QByteArray part;
+    for (const QString &name : names) {
+        servers::word::DocumentFile document;
+        if (!document.open(dir.filePath(name)) || !document.readAll(file))
+            continue;
+        servers::word::ZipPackage package(file);
+        if (!package.open()) {
+            bytes += static_cast<double>(file.size());
+            continue;
+        }
+        for (const char *main : { "word/document.xml", "content.xml" }) {
+            if (package.contains(main) && package.read(main, part))
+                bytes += static_cast<double>(part.size());
+        }
+    }
+    return bytes;
+}
+
 // The floor no import can beat: each document's main part read and inflated (the whole file for
-// formats that are not zip packages), single-threaded, nothing parsed.
+// formats that are not zip packages), single-threaded, nothing parsed. With --own, by the readers'
+// own means (see readMainPartsOwn); otherwise through libzip and zlib.
 int runFloor(const QStringList &args)
 {
     const QDir dir(args.isEmpty() ? QString() : args.last());
     const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    const bool own = args.contains(QStringLiteral("--own"));
     const double cpuBefore = processCpuSeconds();
     const bench::Instant begin = bench::Instant::now();
-    double bytes = 0.0;
+    double bytes = own ? readMainPartsOwn(dir, names) : 0.0;
     QByteArray buffer;
-    for (const QString &name : names) {
+    for (const QString &name : own ? QStringList() : names) {
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         int error = 0;
         zip_t *archive = zip_open(path.constData(), ZIP_RDONLY, &error);
@@ -220,6 +248,7 @@ int runFloor(const QStringList &args)
     const double wall = static_cast<double>(bench::Instant::now().wall - begin.wall) / 1e9;
     print(QJsonObject {
         { QStringLiteral("kind"), QStringLiteral("floor") },
+        { QStringLiteral("own"), own },
         { QStringLiteral("documents"), names.size() },
         { QStringLiteral("part_mb"), megabytes(bytes) },
         { QStringLiteral("cpu_s"), cpu },
@@ -307,7 +336,7 @@ int main(int argc, char *argv[])
     std::fputs("usage: paragrid-bench import --mode text|sheets|pictures [--split none|space|comma|tab] [--workers N] "
                "FOLDER\n"
                "       paragrid-bench grid [--rows N] [--sheets N]\n"
-               "       paragrid-bench floor FOLDER\n",
+               "       paragrid-bench floor [--own] FOLDER\n",
         stderr);
     return 2;
 }

@@ -78,6 +78,8 @@ run() { # label, repeats, then paragrid-bench arguments
     measure "$label" "$repeats" "$bench" "$@"
 }
 run text 3 import --mode text "$data/docx-$count"
+# The same with nothing read ahead: one core's worth of work.
+run text-1core 3 import --mode text --workers 0 "$data/docx-$count"
 run text-split 3 import --mode text --split space "$data/docx-$count"
 run text-mixed 3 import --mode text "$data/mixed-$count"
 run sheets 3 import --mode sheets "$data/docx-$count"
@@ -87,6 +89,8 @@ run stall-sheets 1 import --mode sheets "$data/small-$stall_count"
 run grid 3 grid --rows 1000000
 # The floor: each document's main part read and inflated, single-threaded, nothing parsed.
 run floor 3 floor "$data/docx-$count"
+# The same by the readers' own means (own zip directory, libdeflate, buffers kept).
+run floor-own 3 floor --own "$data/docx-$count"
 # The batch command end to end (CPU time and peak memory of the child): .csv against .xlsx, each
 # format, and a sheet per document.
 batch() { # label, repeats, output suffix, folder, then paragrid-import options
@@ -97,6 +101,15 @@ batch() { # label, repeats, output suffix, folder, then paragrid-import options
 }
 batch batch-csv 3 .csv "$data/docx-$count"
 batch batch-xlsx 3 .xlsx "$data/docx-$count"
+# On one core (no worker reads ahead) against every core the machine has.
+batch1() { # label, repeats, then as batch
+    label=$1
+    repeats=$2
+    shift 2
+    measure "$label" "$repeats" taskset -c 0 python3 "$here/batch.py" "$import_program" "$@"
+}
+batch1 batch-csv-1core 3 .csv "$data/docx-$count"
+batch1 batch-xlsx-1core 3 .xlsx "$data/docx-$count"
 batch batch-split-xlsx 3 .xlsx "$data/docx-$count" --split space
 batch batch-sheets-xlsx 3 .xlsx "$data/docx-$count" --mode sheets
 for format in odt rtf doc; do

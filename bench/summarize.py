@@ -39,9 +39,10 @@ def main():
             parts.append("%s gap %.0f ms (cpu %.0f) tail %.0f ms" % (
                 label, r["longest_gap_ms"], r["longest_gap_cpu_ms"], r["after_last_service_ms"]))
         elif r.get("kind") in ("batch", "floor"):
-            parts.append("%s %.0f docs/s cpu (%.0f wall)%s" % (
-                label, r["docs_per_cpu_s"], r["docs_per_s"],
-                " %.0f MB peak" % r["peak_rss_mb"] if "peak_rss_mb" in r else ""))
+            megabytes = r.get("output_mb", r.get("part_mb", 0.0))
+            parts.append("%s %.0f docs/s cpu (%.0f wall) %.0f MB/s cpu (%.0f wall), cpu %.3f s wall %.3f s%s" % (
+                label, r["docs_per_cpu_s"], r["docs_per_s"], megabytes / r["cpu_s"], megabytes / r["wall_s"],
+                r["cpu_s"], r["wall_s"], " %.0f MB peak" % r["peak_rss_mb"] if "peak_rss_mb" in r else ""))
         elif r.get("kind") == "grid":
             parts.append("grid %d rows open %.0f ms +%.0f MB" % (r["rows"], r["open_ms"], r["window_mb"]))
     print(" | ".join(parts))
