@@ -6,8 +6,10 @@ namespace servers::word {
 
 void registerWordServer(automation::ClassRegistry &registry, std::shared_ptr<ReadAhead> readAhead)
 {
-    registry.registerClass(QString::fromLatin1(kProgId),
-        [readAhead](automation::ClassRegistry &owner) { return std::make_shared<WordApplication>(owner, readAhead); });
+    registry.registerClass(
+        QString::fromLatin1(kProgId), [readAhead = std::move(readAhead)](automation::ClassRegistry &owner) {
+            return std::make_shared<WordApplication>(owner, readAhead);
+        });
 }
 
 } // namespace servers::word
