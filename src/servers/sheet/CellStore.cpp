@@ -331,7 +331,7 @@ void CellStore::overwrite(int row, int column, const QStringList &cells)
     written.reserve(static_cast<size_t>(cells.size()));
     for (int i = 0; i < cells.size() && column + i < newCount; ++i) {
         written.push_back(utf8Of(cells.at(i)));
-        views[static_cast<size_t>(column + i)] = written.back();
+        views[static_cast<size_t>(column) + static_cast<size_t>(i)] = written.back();
     }
     putRow(row, appendRow(encodedSize(views), static_cast<std::uint32_t>(newCount), [&](char *out) {
         encodeInto(out, views);
@@ -378,7 +378,7 @@ CellStore CellStore::copy(int top, int left, int bottom, int right) const
     right = std::max(left, std::min(right, columnCount() - 1));
     CellStore part;
     part.m_blocks = m_blocks;
-    part.m_rows.reserve(static_cast<size_t>(bottom - top + 1));
+    part.m_rows.reserve(static_cast<size_t>(bottom) - static_cast<size_t>(top) + 1);
     for (int r = top; r <= bottom; ++r) {
         Row slice;
         const int count = cellsInRow(r);
@@ -410,7 +410,8 @@ CellStore CellStore::copy(int top, int left, int bottom, int right) const
 void CellStore::paste(int row, int column, const CellStore &from)
 {
     if (&from == this) {
-        const CellStore same(from);
+        // A copy, not a reference: pasting changes this store, which is also the one pasted.
+        const CellStore same(from); // NOLINT(performance-unnecessary-copy-initialization)
         paste(row, column, same);
         return;
     }

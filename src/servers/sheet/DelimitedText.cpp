@@ -218,7 +218,7 @@ void splitDelimitedText(QStringView text, QChar delimiter, Worksheet &sheet, int
             ++lineEnd;
         // Empty rows are filled in by the next row that holds something, so trailing ones vanish.
         if (QStringList cells = splitDelimitedLine(QStringView(p, lineEnd), delimiter); !cells.isEmpty())
-            sheet.setRow(row, std::move(cells));
+            sheet.setRow(row, cells);
         ++row;
         p = lineEnd;
         if (p < end)

@@ -186,7 +186,7 @@ QString htmlOf(const platform::CellGrid &cells)
 
 } // namespace
 
-std::unique_ptr<QMimeData> cellsMimeData(std::shared_ptr<const CellStore> cells)
+std::unique_ptr<QMimeData> cellsMimeData(const std::shared_ptr<const CellStore> &cells)
 {
     auto data = std::make_unique<CopiedCells>(cells);
     data->addFormat(QString::fromLatin1(platform::kCellsMimeType),
@@ -209,7 +209,7 @@ void copyAreaToClipboard(const Worksheet &sheet, const CellArea &area)
     QClipboard &clipboard = systemClipboard();
     auto cells
         = std::make_shared<const CellStore>(sheet.cellStore().copy(area.top, area.left, area.bottom, area.right));
-    clipboard.setMimeData(cellsMimeData(std::move(cells)).release());
+    clipboard.setMimeData(cellsMimeData(cells).release());
 }
 
 std::optional<platform::CellGrid> cellsFromMimeData(const QMimeData *data)

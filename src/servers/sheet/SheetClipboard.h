@@ -16,7 +16,7 @@ class Worksheet;
 // Clipboard data for cells: the exact cell format (tabs, line breaks and any other character
 // inside cells survive), tab-separated text with CRLF rows, and an HTML table. Each format is
 // made only when asked for; a paste within the program takes the cells themselves.
-std::unique_ptr<QMimeData> cellsMimeData(std::shared_ptr<const CellStore> cells);
+std::unique_ptr<QMimeData> cellsMimeData(const std::shared_ptr<const CellStore> &cells);
 std::unique_ptr<QMimeData> cellsMimeData(const platform::CellGrid &cells);
 
 // Puts the cells of `area` on the system clipboard, clipped to the part of the sheet that holds
