@@ -918,6 +918,10 @@ CLASSES = list(DOCX_CLASSES) + list(BUILT_CLASSES)
 # LibreOffice's text export glues note marks to the word before them, prints deleted revisions and
 # drops text boxes: for these classes the reference is the text the generator wrote.
 KNOWN_TEXT = ('note', 'revision', 'textbox')
+# Also saved as flat OpenDocument, which marks deletions as ranges in the body (the .odt keeps them in
+# the changed regions).
+FLAT_CLASSES = ('revision',)
+FLAT_UNREAD = ('meta', 'settings', 'scripts', 'font-face-decls', 'styles', 'automatic-styles', 'master-styles')
 
 
 def docx_source(kind, rng):
@@ -942,6 +946,19 @@ def convert(folder, sources):
             subprocess.run([soffice, '-env:UserInstallation=file://' + profile, '--headless', '--norestore',
                             '--convert-to', target, '--outdir', folder] + sources,
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900)
+        flat = [s for s in sources if re.split(r'[-_.]', os.path.basename(s))[0] in FLAT_CLASSES]
+        if flat:
+            subprocess.run([soffice, '-env:UserInstallation=file://' + profile, '--headless', '--norestore',
+                            '--convert-to', 'fodt', '--outdir', folder] + flat,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900)
+    for source in flat:  # styles and settings are most of a flat file and give no text here
+        fodt = source[:-len('docx')] + 'fodt'
+        with open(fodt, encoding='utf-8') as f:
+            text = f.read()
+        for part in FLAT_UNREAD:
+            text = re.sub(r'\n\s*<office:%s>.*?</office:%s>' % (part, part), '', text, flags=re.S)
+        with open(fodt, 'w', encoding='utf-8') as f:
+            f.write(text)
     for source in sources:  # the page picture and the empty configuration folders are half an .odt
         odt = source[:-len('docx')] + 'odt'
         with open(odt, 'rb') as f:
@@ -968,7 +985,8 @@ def main():
         if kind in DOCX_CLASSES:
             data, text = docx_source(kind, rng)
             files, sources = {name + '.docx': data}, sources + [os.path.join(args.out, name + '.docx')]
-            expected = {name + ext: text for ext in ('.docx', '.doc', '.rtf', '.odt', '.html')} if text else {}
+            exts = ('.docx', '.doc', '.rtf', '.odt', '.html') + (('.fodt',) if kind in FLAT_CLASSES else ())
+            expected = {name + ext: text for ext in exts} if text else {}
         else:
             files, expected = BUILT_CLASSES[kind](rng, name)
         for file, data in files.items():

@@ -1,5 +1,6 @@
 #include "word/ContentText.h"
 #include "servers/word/odf/OdtReader.h"
+#include "servers/word/ooxml/OoxmlReader.h"
 #include "servers/word/package/ZipPackage.h"
 
 #include <QTest>
@@ -14,6 +15,8 @@ class OdtReaderTest final : public QObject
 private slots:
     void readFixture_givesRowsInOrder_data();
     void readFixture_givesRowsInOrder();
+    void deletedRange_givesTheRowsOfTheSameDocx();
+    void deletedRange_overParagraphsCellsAndUnclosed();
 };
 
 void OdtReaderTest::readFixture_givesRowsInOrder_data()
@@ -57,6 +60,51 @@ void OdtReaderTest::readFixture_givesRowsInOrder()
     QVERIFY2(read, qPrintable(read.detail));
     const QString missing = missingRows(read.content, rows);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+}
+
+void OdtReaderTest::deletedRange_givesTheRowsOfTheSameDocx()
+{
+    // LibreOffice's flat file of the .docx marks its deletions as ranges in the body.
+    QByteArray flat = fixture("fidelity/revision.fodt");
+    const ReadResult odf = readFlatOdt(flat, false);
+    QVERIFY2(odf, qPrintable(odf.detail));
+    const QByteArray bytes = fixture("fidelity/revision.docx");
+    ZipPackage package(bytes);
+    QVERIFY(package.open());
+    const ReadResult docx = readOoxml(package, false);
+    QVERIFY2(docx, qPrintable(docx.detail));
+    QCOMPARE(visible(rangeText(odf.content)), visible(rangeText(docx.content)));
+}
+
+void OdtReaderTest::deletedRange_overParagraphsCellsAndUnclosed()
+{
+    QByteArray flat = R"(<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0">
+<office:body><office:text><text:tracked-changes>
+ <text:changed-region text:id="d1"><text:deletion/></text:changed-region>
+ <text:changed-region text:id="d2"><text:deletion/></text:changed-region>
+ <text:changed-region text:id="d3"><text:deletion/></text:changed-region>
+ <text:changed-region text:id="d4"><text:deletion/></text:changed-region>
+ <text:changed-region text:id="i1"><text:insertion/></text:changed-region>
+</text:tracked-changes>
+<text:p>cedar <text:change-start text:change-id="d1"/>gone<text:s/>too</text:p>
+<text:p>still gone<text:change-end text:change-id="d1"/>basalt <text:change-start text:change-id="i1"/>added<text:change-end text:change-id="i1"/></text:p>
+<table:table><table:table-row>
+ <table:table-cell><text:p>ember <text:change-start text:change-id="d2"/>out</text:p></table:table-cell>
+ <table:table-cell><text:p>out<text:change-end text:change-id="d2"/> quartz</text:p></table:table-cell>
+</table:table-row></table:table>
+<text:p>willow <text:change-start text:change-id="d3"/>cut off</text:p>
+<text:p>lagoon<text:change-start text:change-id="d4"/></text:p>
+<text:p>whole</text:p><text:change-end text:change-id="d4"/>
+<text:p>hollow</text:p>
+</office:text></office:body></office:document>)";
+    const ReadResult read = readFlatOdt(flat, false);
+    QVERIFY2(read, qPrintable(read.detail));
+    // The deleted paragraph end joins two paragraphs; cells stay apart; an insertion is kept; a
+    // deletion without an end stops at its paragraph's end; a paragraph wholly deleted
+    // is gone, end and all.
+    QCOMPARE(visible(rangeText(read.content)),
+        QStringLiteral("cedar basalt added\\rember \\tquartz\\rwillow \\rlagoonhollow\\r"));
 }
 
 QTEST_GUILESS_MAIN(OdtReaderTest)

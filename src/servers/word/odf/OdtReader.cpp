@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace servers::word {
@@ -47,6 +48,8 @@ enum class Tag {
     Frame, // draw:frame
     Image, // draw:image
     Shape, // other drawing objects that can hold paragraphs
+    ChangeStart, // text:change-start
+    ChangeEnd, // text:change-end
 };
 
 Tag tagOf(int ns, std::string_view local)
@@ -60,6 +63,8 @@ Tag tagOf(int ns, std::string_view local)
         { "s", Tag::Space },
         { "tab", Tag::Tab },
         { "line-break", Tag::LineBreak },
+        { "change-start", Tag::ChangeStart },
+        { "change-end", Tag::ChangeEnd },
         { "note", Tag::Skip },
         { "number", Tag::Skip },
         { "tracked-changes", Tag::Skip },
@@ -144,6 +149,10 @@ private:
     bool picture(pugi::xml_node image);
     bool pictureBytes(pugi::xml_node image, QByteArray &bytes);
     ReadResult walkContent(pugi::xml_node root);
+    void collectDeletions(pugi::xml_node text);
+    void changeStart(pugi::xml_node node);
+    bool deleting() const { return !m_openDeletions.empty(); }
+    bool joinsNextParagraph(pugi::xml_node paragraph);
 
     ZipPackage *m_package; // none for a flat file
     bool m_withPictures;
@@ -153,6 +162,12 @@ private:
     std::vector<pugi::xml_node> m_pending; // frames' text read after the anchoring paragraph
     std::vector<int> m_coveredLeft; // per open table: covered cells that are a span's rest
     bool m_afterSpace = true; // white space collapses; none at a paragraph's start
+    // Tracked deletions marked as a range in the body: the ids of deletions whose start is followed
+    // by an end, of those that are not, and the ranges open at this point of the walk.
+    std::unordered_set<std::string> m_closedDeletions;
+    std::unordered_set<std::string> m_unclosedDeletions;
+    std::vector<std::string> m_openDeletions;
+    bool m_joinNext = false; // a deleted paragraph end: the next paragraph continues this one
     int m_pictures = 0;
 };
 
@@ -262,7 +277,8 @@ void OdtWalk::frame(pugi::xml_node node)
 void OdtWalk::enter(pugi::xml_node node)
 {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-        if (m_builder.inParagraph())
+        // Between two joined paragraphs, white space only lays out the file.
+        if (m_builder.inParagraph() && !deleting() && !m_joinNext)
             characters(node.value());
         return;
     }
@@ -270,9 +286,24 @@ void OdtWalk::enter(pugi::xml_node node)
         return;
     const auto [ns, local] = m_names.resolve(node.name(), node);
     const Tag tag = tagOf(ns, local);
+    if (deleting()
+        && (tag == Tag::Space || tag == Tag::Tab || tag == Tag::LineBreak || tag == Tag::Frame || tag == Tag::Image
+            || tag == Tag::Shape))
+        return;
     switch (tag) {
     case Tag::Skip: return;
+    case Tag::ChangeStart: changeStart(node); return;
+    case Tag::ChangeEnd: {
+        const std::string_view id = m_names.attribute(node, kText, "change-id");
+        m_openDeletions.erase(std::remove(m_openDeletions.begin(), m_openDeletions.end(), id), m_openDeletions.end());
+        return;
+    }
     case Tag::Paragraph:
+        if (m_joinNext) {
+            // The paragraph before lost its end: its text runs on here, without a label of this one.
+            m_joinNext = false;
+            break;
+        }
         if (!m_builder.inParagraph())
             m_afterSpace = true;
         m_builder.beginParagraph();
@@ -366,6 +397,14 @@ void OdtWalk::leave(const Frame &frame)
 {
     switch (frame.tag) {
     case Tag::Paragraph:
+        // A deletion that was never closed ends with its paragraph.
+        m_openDeletions.erase(std::remove_if(m_openDeletions.begin(), m_openDeletions.end(),
+                                  [this](const std::string &id) { return m_unclosedDeletions.count(id) > 0; }),
+            m_openDeletions.end());
+        if (joinsNextParagraph(frame.node)) {
+            m_joinNext = true;
+            break;
+        }
         m_builder.endParagraph();
         if (!m_builder.inParagraph() && !m_pending.empty()) {
             std::vector<pugi::xml_node> boxes;
@@ -453,7 +492,89 @@ ReadResult OdtWalk::walkContent(pugi::xml_node root)
             QStringLiteral("the part \"%1\" has no document text")
                 .arg(m_package ? QStringLiteral("content.xml") : QStringLiteral("document")));
 
+    collectDeletions(text);
     return walk(text, Tag::Other, m_builder);
+}
+
+// Deleted text either stands in its changed region (the body holds a text:change point) or is
+// marked in the body from a text:change-start to the text:change-end of a deletion's region. A
+// start without a later end is taken to end with its paragraph, so that a damaged or cut file
+// loses no more than that paragraph rather than the rest of the document.
+void OdtWalk::collectDeletions(pugi::xml_node text)
+{
+    std::unordered_set<std::string> deletions;
+    for (pugi::xml_node changes = text.first_child(); changes; changes = changes.next_sibling()) {
+        if (changes.type() != pugi::node_element
+            || m_names.resolve(changes.name(), changes) != std::pair<int, std::string_view>(kText, "tracked-changes"))
+            continue;
+        for (pugi::xml_node region = changes.first_child(); region; region = region.next_sibling()) {
+            if (region.type() != pugi::node_element)
+                continue;
+            bool deletion = false;
+            for (pugi::xml_node kind = region.first_child(); kind && !deletion; kind = kind.next_sibling())
+                deletion = kind.type() == pugi::node_element
+                    && m_names.resolve(kind.name(), kind) == std::pair<int, std::string_view>(kText, "deletion");
+            if (!deletion)
+                continue;
+            const std::string id = m_names.attribute(region, kText, "id");
+            deletions.insert(id.empty() ? std::string(region.attribute("xml:id").value()) : id);
+        }
+    }
+    deletions.erase(std::string());
+    if (deletions.empty())
+        return;
+    // In document order, without recursion: which starts are followed by their end.
+    pugi::xml_node node = text.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            const auto [ns, local] = m_names.resolve(node.name(), node);
+            if (ns == kText && (local == "change-start" || local == "change-end")) {
+                const std::string id = m_names.attribute(node, kText, "change-id");
+                if (local == "change-end" && m_unclosedDeletions.erase(id) > 0)
+                    m_closedDeletions.insert(id);
+                else if (local == "change-start" && deletions.count(id) > 0)
+                    m_unclosedDeletions.insert(id);
+            }
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != text && !node.next_sibling())
+            node = node.parent();
+        if (!node || node == text)
+            break;
+        node = node.next_sibling();
+    }
+}
+
+void OdtWalk::changeStart(pugi::xml_node node)
+{
+    const std::string id = m_names.attribute(node, kText, "change-id");
+    if ((m_closedDeletions.count(id) > 0 || m_unclosedDeletions.count(id) > 0)
+        && std::find(m_openDeletions.begin(), m_openDeletions.end(), id) == m_openDeletions.end())
+        m_openDeletions.push_back(id);
+}
+
+// A deletion open at a paragraph's end takes its end away; the paragraph then runs on into the
+// next one, as where a deleted paragraph mark joins two paragraphs. Only a paragraph that follows
+// in the same container is joined: cells, list items and frames keep their own.
+bool OdtWalk::joinsNextParagraph(pugi::xml_node paragraph)
+{
+    if (!deleting())
+        return false;
+    for (pugi::xml_node next = paragraph.next_sibling(); next; next = next.next_sibling()) {
+        if (next.type() == pugi::node_pcdata)
+            continue;
+        if (next.type() != pugi::node_element)
+            return false;
+        const auto [ns, local] = m_names.resolve(next.name(), next);
+        const Tag tag = tagOf(ns, local);
+        // A range may start or end between paragraphs: a paragraph wholly inside it goes, end and all.
+        if (tag != Tag::ChangeStart && tag != Tag::ChangeEnd)
+            return tag == Tag::Paragraph;
+    }
+    return false;
 }
 
 } // namespace
