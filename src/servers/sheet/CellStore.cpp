@@ -419,6 +419,10 @@ void CellStore::paste(int row, int column, const CellStore &from)
         return;
     // Each of the other store's blocks is taken once, when a row first needs it.
     std::vector<std::int64_t> shared(from.m_blocks.size(), -1);
+    // A large paste grows the index once, not by doubling with a copy each time.
+    const size_t rows = static_cast<size_t>(row) + static_cast<size_t>(from.rowCount());
+    if (column == 0 && rows > m_rows.size())
+        m_rows.reserve(rows);
     for (int r = 0; r < from.rowCount(); ++r) {
         const int target = row + r;
         if (column != 0 || target < rowCount()) {

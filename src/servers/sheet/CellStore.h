@@ -88,6 +88,8 @@ public:
     void setDelimitedRow(int row, QByteArrayView utf8Line, QByteArrayView delimiter);
     // Room for about this many more bytes of text in one block, for a writer that knows its size.
     void reserveText(qsizetype bytes);
+    // Gives back the room the row index grew into, for a store that is complete.
+    void trimIndex() { m_rows.shrink_to_fit(); }
 
     // The cells of rows top..bottom, columns left..right, sharing this store's text. Clipped to
     // the rows and columns that hold cells, but never less than the top-left cell, which is then

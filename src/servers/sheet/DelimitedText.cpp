@@ -130,6 +130,7 @@ TextReadResult readDelimitedText(
             betweenSlices();
     }
     file.close();
+    cells.trimIndex();
 
     if (sheet.rowCount() == 0)
         sheet.cellStore() = std::move(cells);
