@@ -42,7 +42,7 @@ void append(servers::sheet::Worksheet &into, const servers::sheet::Worksheet &fr
     for (int r = 0; r < rows; ++r) {
         QStringList cells = from.row(r);
         cells.prepend(source);
-        into.setRow(offset + r, std::move(cells));
+        into.setRow(offset + r, cells);
     }
     for (const servers::sheet::AnchoredPicture &placed : from.pictures()) {
         servers::sheet::AnchoredPicture shifted = placed;
