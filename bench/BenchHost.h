@@ -65,15 +65,4 @@ private:
     int m_services = 0;
 };
 
-// The pointer of a window that is not there.
-class NoPointer final : public platform::WindowPointer
-{
-public:
-    int code() const override { return m_code; }
-    void setCode(int code) override { m_code = code; }
-
-private:
-    int m_code = Default;
-};
-
 } // namespace bench

@@ -129,7 +129,7 @@ int runImport(const QStringList &args)
     servers::sheet::registerSheetServer(registry, servers::sheet::resultWindows(), &pump);
     bench::BenchHost host(documents, options, readAhead.get());
     platform::ScriptedPrompts prompts;
-    bench::NoPointer pointer;
+    platform::WindowlessPointer pointer;
     platform::StandardRandom random;
     platform::SystemClock clock;
 

@@ -43,17 +43,6 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
         say(message);
 }
 
-// The pointer of a window that is not there.
-class NoPointer final : public platform::WindowPointer
-{
-public:
-    int code() const override { return m_code; }
-    void setCode(int code) override { m_code = code; }
-
-private:
-    int m_code = Default;
-};
-
 // One run per document, so that every row of the result is known to come from its document. With
 // a sheet per document the sheets gather in the one result instance and each gets the column as it
 // is made; otherwise each run's sheet is appended to one combined sheet and its instance ends.
@@ -154,7 +143,7 @@ int main(int argc, char *argv[])
     host.announceTo(readAhead.get());
     cli::LinePrompts prompts(
         stderr, [&host] { return host.currentDocument(); }, [&host] { host.clearProgress(); });
-    NoPointer pointer;
+    platform::WindowlessPointer pointer;
     platform::StandardRandom random;
     platform::SystemClock clock;
     const importing::ImportEnvironment environment { host, prompts, pointer, pump, registry, random, clock };

@@ -17,6 +17,17 @@ public:
     virtual void setCode(int code) = 0;
 };
 
+// The pointer of a window that is not there: it only remembers its setting (the batch command).
+class WindowlessPointer final : public WindowPointer
+{
+public:
+    int code() const override { return m_code; }
+    void setCode(int code) override { m_code = code; }
+
+private:
+    int m_code = Default;
+};
+
 // Sets the hourglass for its lifetime and the default pointer when it ends, on every way out.
 class HourglassScope final
 {

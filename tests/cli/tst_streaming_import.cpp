@@ -31,16 +31,6 @@
 
 namespace {
 
-class NoPointer final : public platform::WindowPointer
-{
-public:
-    int code() const override { return m_code; }
-    void setCode(int code) override { m_code = code; }
-
-private:
-    int m_code = Default;
-};
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -152,7 +142,7 @@ cli::OutputResult StreamingImportTest::import(
     std::FILE *lines = open_memstream(&buffer, &size);
     cli::LinePrompts prompts(
         lines, [&host] { return host.currentDocument(); }, nullptr);
-    NoPointer pointer;
+    platform::WindowlessPointer pointer;
     platform::CountingEventPump pump;
     platform::ScriptedRandom random;
     platform::FakeClock clock;
