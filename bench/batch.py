@@ -19,13 +19,16 @@ def main():
     documents = len([name for name in os.listdir(folder) if os.path.isfile(os.path.join(folder, name))])
     with tempfile.TemporaryDirectory() as out:
         output = os.path.join(out, "result" + suffix)
-        begin = time.monotonic()
-        # "*" makes the pattern "*.*": every document of the set, whatever its format.
-        child = subprocess.Popen([program, "--ext", "*", *options, "-o", output, folder],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(child.pid, 0)
-        wall = time.monotonic() - begin
-        errors = child.stderr.read().decode("utf-8", "replace").strip()
+        # Errors go to a file: a pipe that nobody reads until the child ends fills up and stops it.
+        with tempfile.TemporaryFile() as messages:
+            begin = time.monotonic()
+            # "*" makes the pattern "*.*": every document of the set, whatever its format.
+            child = subprocess.Popen([program, "--ext", "*", *options, "-o", output, folder],
+                                     stdout=subprocess.DEVNULL, stderr=messages)
+            _, status, usage = os.wait4(child.pid, 0)
+            wall = time.monotonic() - begin
+            messages.seek(0)
+            errors = messages.read().decode("utf-8", "replace").strip()
         written = sum(os.path.getsize(os.path.join(out, name)) for name in os.listdir(out))
     cpu = usage.ru_utime + usage.ru_stime
     print(json.dumps({

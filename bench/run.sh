@@ -48,9 +48,11 @@ make_set "docx-$count" --count "$count" --text-kb 20
 make_set "mixed-$count" --count "$count" --text-kb 20 --formats docx,odt,rtf,doc --tables
 make_set "pictures-$count" --count "$count" --text-kb 20 --tables --pictures
 make_set "small-$stall_count" --count "$stall_count" --text-kb 1
-for format in odt rtf doc; do
+for format in odt rtf; do
     make_set "$format-$count" --count "$count" --text-kb 20 --formats "$format"
 done
+# Real .doc files of the same size need LibreOffice; without it the set copies small fixtures.
+make_set "doc-$count" --count "$count" --text-kb 20 --formats doc --soffice
 
 mkdir -p "$here/results"
 lines=$(mktemp)
