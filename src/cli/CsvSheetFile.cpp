@@ -21,24 +21,24 @@ bool CsvSheetFile::open()
 
 bool CsvSheetFile::flush()
 {
-    const QByteArray bytes = m_chunk.toUtf8();
-    m_chunk.resize(0);
-    return m_file.write(bytes) == bytes.size();
+    const bool written = m_file.write(m_chunk) == m_chunk.size();
+    m_chunk.resize(0); // keeps the capacity
+    return written;
 }
 
-bool CsvSheetFile::writeRow(qint64 row, const QStringList &cells)
+bool CsvSheetFile::writeRow(qint64 row, servers::sheet::Utf8Cells cells)
 {
     // Empty rows between; their padding comes later like every row's.
     for (; m_rows < row; ++m_rows)
-        m_chunk += QLatin1String("\r\n");
-    for (qsizetype c = 0; c < cells.size(); ++c) {
+        m_chunk += "\r\n";
+    for (size_t c = 0; c < cells.size(); ++c) {
         if (c > 0)
-            m_chunk += QLatin1Char(',');
-        servers::sheet::appendCsvField(m_chunk, cells.at(c));
+            m_chunk += ',';
+        servers::sheet::appendCsvField(m_chunk, cells[c]);
     }
-    m_chunk += QLatin1String("\r\n");
+    m_chunk += "\r\n";
     ++m_rows;
-    m_width = std::max(m_width, cells.size());
+    m_width = std::max(m_width, static_cast<qsizetype>(cells.size()));
     return m_chunk.size() < kChunk || flush();
 }
 
@@ -47,7 +47,8 @@ bool CsvSheetFile::copyTo(QIODevice &out)
     if (!flush() || !m_file.flush() || !m_file.seek(0))
         return false;
     // Outside quotes a comma separates fields and a CR ends the row (CRs inside fields are
-    // quoted); the commas a row lacks go before its CR.
+    // quoted); the commas a row lacks go before its CR. Only quotes, commas and CRs need a look:
+    // the bytes between them are copied as runs.
     bool quoted = false;
     qsizetype commas = 0;
     QByteArray in(kChunk, Qt::Uninitialized);
@@ -59,20 +60,30 @@ bool CsvSheetFile::copyTo(QIODevice &out)
             return false;
         if (got == 0)
             break;
+        // A sheet one cell wide is never padded.
+        if (m_width <= 1) {
+            if (out.write(in.constData(), got) != got)
+                return false;
+            continue;
+        }
         padded.resize(0);
-        for (qint64 i = 0; i < got; ++i) {
-            const char c = in.at(i);
+        const char *run = in.constData();
+        const char *const end = run + got;
+        for (const char *p = run; p < end; ++p) {
+            const char c = *p;
             if (c == '"') {
                 quoted = !quoted;
             } else if (!quoted && c == ',') {
                 ++commas;
             } else if (!quoted && c == '\r') {
+                padded.append(run, p - run);
+                run = p;
                 if (m_width > commas + 1)
-                    padded.append(QByteArray(m_width - 1 - commas, ','));
+                    padded.append(m_width - 1 - commas, ',');
                 commas = 0;
             }
-            padded.append(c);
         }
+        padded.append(run, end - run);
         if (out.write(padded) != padded.size())
             return false;
     }

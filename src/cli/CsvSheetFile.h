@@ -1,5 +1,8 @@
 #pragma once
 
+#include "servers/sheet/DelimitedText.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -19,7 +22,7 @@ public:
 
     bool open();
     // The 0-based `row` (ascending; rows skipped stay empty).
-    bool writeRow(qint64 row, const QStringList &cells);
+    bool writeRow(qint64 row, servers::sheet::Utf8Cells cells);
     // Writes every row, padded, to `out`.
     bool copyTo(QIODevice &out);
     QString errorString() const { return m_file.errorString(); }
@@ -28,7 +31,7 @@ private:
     bool flush();
 
     QTemporaryFile m_file;
-    QString m_chunk; // rows not yet written
+    QByteArray m_chunk; // rows not yet written
     qint64 m_rows = 0;
     qsizetype m_width = 0;
 };

@@ -54,8 +54,7 @@ void StagedRows::emitLines(const QString &complete)
 {
     const QByteArray utf8 = m_format(complete).toUtf8();
     // Only the staged file's very start may hold a byte order mark that is not text.
-    m_nextRow += servers::sheet::forEachDelimitedRow(utf8, importing::kSplitMarker, m_nextRow, !m_started,
-        [this](qint64 row, const QStringList &cells) { m_sink(row, cells); });
+    m_nextRow += servers::sheet::forEachDelimitedRow(utf8, importing::kSplitMarker, m_nextRow, !m_started, m_sink);
     m_started = true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "servers/sheet/DelimitedText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,14 +16,14 @@ namespace cli {
 // the one the whole text would give (a line end split between two documents, a delimiter across
 // their boundary, a byte order mark only at the very start), without holding the whole text.
 //
-//     StagedRows rows(format, [&](qint64 row, const QStringList &cells) { out.writeRow(row, cells); });
+//     StagedRows rows(format, false, [&](qint64 row, Utf8Cells cells) { out.writeRow(row, cells); });
 //     for (const QString &text : texts) rows.add(text);
 //     rows.finish();
 class StagedRows final
 {
 public:
     using Format = std::function<QString(const QString &text)>;
-    using Sink = std::function<void(qint64 row, const QStringList &cells)>;
+    using Sink = std::function<void(qint64 row, servers::sheet::Utf8Cells cells)>;
 
     // `format` replaces the delimiter by the split marker; `delimiterSpansLines` says that the
     // delimiter holds a line end, so lines cannot be formatted one by one and the whole text is

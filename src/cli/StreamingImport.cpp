@@ -90,7 +90,7 @@ OutputResult importJoinedText(const importing::ImportEnvironment &environment, H
         environment.prompts, QString::fromLatin1(importing::kHandlerName), &environment.pump);
     out.beginSheet(QStringLiteral("Sheet1"));
     StagedRows rows([&host](const QString &text) { return importing::ApplyFormatOption(text, host); },
-        delimiterSpansLines(host), [&out](qint64 row, const QStringList &cells) { out.writeRow(row, cells); });
+        delimiterSpansLines(host), [&out](qint64 row, servers::sheet::Utf8Cells cells) { out.writeRow(row, cells); });
     const int count = host.rowCount();
     for (int index = 1; index <= count && !out.failed(); ++index) {
         guard.run(importing::statement::kOneSheetService, [&] { environment.pump.serviceOnce(); });

@@ -65,6 +65,16 @@ bool StreamingOutput::beginSheet(const QString &name)
 
 bool StreamingOutput::writeRow(qint64 row, const QStringList &cells)
 {
+    std::vector<QByteArray> utf8;
+    utf8.reserve(static_cast<size_t>(cells.size()));
+    for (const QString &text : cells)
+        utf8.push_back(text.toUtf8());
+    const std::vector<QByteArrayView> views(utf8.begin(), utf8.end());
+    return writeRow(row, servers::sheet::Utf8Cells(views));
+}
+
+bool StreamingOutput::writeRow(qint64 row, servers::sheet::Utf8Cells cells)
+{
     if (failed())
         return false;
     if (m_xlsx) {
@@ -84,9 +94,12 @@ bool StreamingOutput::writeSheet(const servers::sheet::Worksheet &sheet)
 {
     if (!beginSheet(sheet.name()))
         return false;
+    std::vector<QByteArrayView> cells;
     for (int r = 0; r < sheet.rowCount(); ++r) {
-        const QStringList &cells = sheet.row(r);
-        if (!cells.isEmpty() && !writeRow(r, cells))
+        cells.clear();
+        for (const QUtf8StringView text : sheet.rowCells(r))
+            cells.emplace_back(text.data(), text.size());
+        if (!cells.empty() && !writeRow(r, servers::sheet::Utf8Cells(cells)))
             return false;
     }
     if (!sheet.pictures().empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ResultOutput.h"
+#include "servers/sheet/DelimitedText.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,7 @@ public:
     // Each returns false once writing has failed; result() then says why.
     bool beginSheet(const QString &name);
     // Rows of the current sheet, 0-based, ascending.
+    bool writeRow(qint64 row, servers::sheet::Utf8Cells cells);
     bool writeRow(qint64 row, const QStringList &cells);
     // A whole sheet: its name and rows (its pictures cannot be kept and are named in a message).
     bool writeSheet(const servers::sheet::Worksheet &sheet);

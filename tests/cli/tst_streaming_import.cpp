@@ -50,6 +50,14 @@ QMap<QString, QByteArray> filesIn(const QString &folder)
     return files;
 }
 
+QStringList toStrings(servers::sheet::Utf8Cells cells)
+{
+    QStringList strings;
+    for (const QByteArrayView cell : cells)
+        strings.append(QString::fromUtf8(cell));
+    return strings;
+}
+
 } // namespace
 
 class StreamingImportTest final : public QObject
@@ -96,10 +104,10 @@ void StreamingImportTest::stagedRows_sameAsJoinedText()
     using Rows = QMap<qint64, QStringList>;
     Rows expected;
     servers::sheet::forEachDelimitedRow(format(texts.join(QString())).toUtf8(), importing::kSplitMarker, 0, true,
-        [&expected](qint64 row, QStringList cells) { expected.insert(row, cells); });
+        [&expected](qint64 row, servers::sheet::Utf8Cells cells) { expected.insert(row, toStrings(cells)); });
     Rows actual;
     cli::StagedRows rows(format, delimiter.contains(u'\r') || delimiter.contains(u'\n'),
-        [&actual](qint64 row, const QStringList &cells) { actual.insert(row, cells); });
+        [&actual](qint64 row, servers::sheet::Utf8Cells cells) { actual.insert(row, toStrings(cells)); });
     for (const QString &text : texts)
         rows.add(text);
     rows.finish();

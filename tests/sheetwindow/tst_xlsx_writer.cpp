@@ -103,6 +103,7 @@ private slots:
     void existingFile_replacedKeepingPermissions();
     void cancelledSave_keepsEarlierFile_data();
     void cancelledSave_keepsEarlierFile();
+    void streamedCellPastLimit_failsAtOnce();
     void streamedRowPastLimit_failsAtOnce();
 };
 
@@ -374,6 +375,21 @@ void TestXlsxWriter::cancelledSave_keepsEarlierFile()
     QVERIFY(calls > 1);
     QCOMPARE(readAll(path), QByteArray("earlier file"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("book.out") });
+}
+
+void TestXlsxWriter::streamedCellPastLimit_failsAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    XlsxStreamWriter out(path);
+    QVERIFY(out.beginSheet(QStringLiteral("Long")));
+    // A cell's limit counts UTF-16 units: 16,383 astral characters fit, one more does not.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QVERIFY(out.writeRow(0, { emoji.repeated(16'383) }));
+    const SaveResult longCell = out.writeRow(1, { emoji.repeated(16'384) });
+    QVERIFY2(longCell.detail.contains(QLatin1String("Cell A2")) && longCell.detail.contains(QLatin1String("32,768")),
+        qPrintable(longCell.detail));
+    QCOMPARE(longCell.status, SaveStatus::LimitExceeded);
 }
 
 void TestXlsxWriter::streamedRowPastLimit_failsAtOnce()

@@ -1,5 +1,7 @@
 #include "servers/sheet/CellStore.h"
 
+#include "servers/sheet/DelimitedText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -343,25 +345,7 @@ void CellStore::setDelimitedRow(int row, QByteArrayView utf8Line, QByteArrayView
     if (row < 0 || utf8Line.isEmpty())
         return;
     std::vector<QByteArrayView> parts;
-    const char *p = utf8Line.data();
-    const char *const end = p + utf8Line.size();
-    const char *cellStart = p;
-    const qsizetype width = delimiter.size();
-    while (width > 0 && p < end) {
-        const auto *hit = static_cast<const char *>(std::memchr(p, delimiter.front(), static_cast<size_t>(end - p)));
-        if (!hit)
-            break;
-        if (end - hit >= width && std::memcmp(hit, delimiter.data(), static_cast<size_t>(width)) == 0) {
-            parts.emplace_back(cellStart, hit - cellStart);
-            cellStart = hit + width;
-            p = cellStart;
-        } else {
-            p = hit + 1;
-        }
-    }
-    parts.emplace_back(cellStart, end - cellStart);
-    while (!parts.empty() && parts.back().isEmpty())
-        parts.pop_back();
+    splitUtf8Line(utf8Line, delimiter, parts);
     if (parts.empty())
         return;
     putRow(row, appendRow(encodedSize(parts), static_cast<std::uint32_t>(parts.size()), [&](char *out) {

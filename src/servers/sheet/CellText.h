@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -13,5 +14,6 @@ QString columnLetters(int column);
 // optional "." followed by digits with no trailing zero, at most 15 digits in all, and not "-0".
 // Everything else ("007", "1e5", "1,5", " 12", "12.50", "3/4") is text.
 bool isPlainNumber(QStringView text);
+bool isPlainNumber(QByteArrayView utf8);
 
 } // namespace servers::sheet

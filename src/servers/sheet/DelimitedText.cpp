@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace servers::sheet {
 
 namespace {
@@ -139,35 +141,69 @@ TextReadResult readDelimitedText(
     return { TextReadStatus::Ok, QString(), reader.replaced() };
 }
 
+void splitUtf8Line(QByteArrayView line, QByteArrayView delimiter, std::vector<QByteArrayView> &cells)
+{
+    cells.clear();
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    const char *cellStart = p;
+    const qsizetype width = delimiter.size();
+    while (width > 0 && p < end) {
+        const auto *hit = static_cast<const char *>(std::memchr(p, delimiter.front(), static_cast<size_t>(end - p)));
+        if (!hit)
+            break;
+        if (end - hit >= width && std::memcmp(hit, delimiter.data(), static_cast<size_t>(width)) == 0) {
+            cells.emplace_back(cellStart, hit - cellStart);
+            cellStart = hit + width;
+            p = cellStart;
+        } else {
+            p = hit + 1;
+        }
+    }
+    cells.emplace_back(cellStart, end - cellStart);
+    while (!cells.empty() && cells.back().isEmpty())
+        cells.pop_back();
+}
+
 qint64 forEachDelimitedRow(QByteArrayView utf8, QChar delimiter, qint64 firstRow, bool textStart,
-    const std::function<void(qint64 row, QStringList cells)> &row, bool *replaced)
+    const std::function<void(qint64 row, Utf8Cells cells)> &row, bool *replaced)
 {
     // The staged text is always UTF-8. Other bytes are not refused: they become U+FFFD, so the
     // rest of the text still arrives and the damage is visible in the cell. A leading byte order
-    // mark is dropped rather than kept as text. Lines are decoded one by one (line ends are
-    // single bytes in UTF-8), so the whole text is never held a second time as UTF-16; a line
-    // without a delimiter becomes its cell as decoded, without another copy.
+    // mark is dropped rather than kept as text. Line ends are single bytes in UTF-8, so a line of
+    // valid UTF-8 is split where it stands, without a decoded copy; only a damaged line is decoded
+    // (and its cells encoded again).
     constexpr char kBom[] = "\xEF\xBB\xBF";
     const char *p = utf8.data();
     const char *const end = p + utf8.size();
     if (textStart && utf8.startsWith(QByteArrayView(kBom, 3)))
         p += 3;
+    const QByteArray delimiterUtf8 = delimiter.isSurrogate() ? QByteArray() : QString(delimiter).toUtf8();
     QStringDecoder decoder(
         QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    std::vector<QByteArrayView> cells;
+    std::vector<QByteArray> decodedCells;
     bool anyReplaced = false;
     qint64 line = firstRow;
     while (p < end) {
         const char *lineEnd = p;
         while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
             ++lineEnd;
-        QString text = decoder.decode(QByteArrayView(p, lineEnd - p));
-        anyReplaced = anyReplaced || decoder.hasError();
-        if (!text.contains(delimiter)) {
-            if (!text.isEmpty())
-                row(line, QStringList { std::move(text) });
-        } else if (QStringList cells = splitDelimitedLine(text, delimiter); !cells.isEmpty()) {
-            row(line, std::move(cells));
+        const QByteArrayView bytes(p, lineEnd - p);
+        if (!delimiterUtf8.isEmpty() && bytes.isValidUtf8()) {
+            splitUtf8Line(bytes, delimiterUtf8, cells);
+        } else {
+            const QString text = decoder.decode(bytes);
+            anyReplaced = anyReplaced || decoder.hasError();
+            decodedCells.clear();
+            cells.clear();
+            for (const QString &cell : splitDelimitedLine(text, delimiter))
+                decodedCells.push_back(cell.toUtf8());
+            for (const QByteArray &cell : decodedCells)
+                cells.emplace_back(cell);
         }
+        if (!cells.empty())
+            row(line, Utf8Cells(cells));
         ++line;
         p = lineEnd;
         if (p < end)

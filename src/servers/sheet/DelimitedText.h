@@ -4,7 +4,11 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <QByteArrayView>
+
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace servers::sheet {
 
@@ -45,12 +49,19 @@ TextReadResult readDelimitedText(
 // empty line has none).
 QStringList splitDelimitedLine(QStringView line, QChar delimiter);
 
+// Splits one line of valid UTF-8 at each `delimiter` (the UTF-8 of one character) into `cells`,
+// without the empty cells at its end (so an empty line has none). The views point into `line`.
+void splitUtf8Line(QByteArrayView line, QByteArrayView delimiter, std::vector<QByteArrayView> &cells);
+
+// One row's cells as valid UTF-8, views that live as long as the call they are handed to.
+using Utf8Cells = std::span<const QByteArrayView>;
+
 // Reads UTF-8 text as readDelimitedText reads a file (bytes that are not UTF-8 read as U+FFFD;
 // a leading byte order mark dropped when the bytes are the start of the text) and calls `row`
 // with each line's 0-based number, counted from `firstRow`, and its cells, for every line that
 // holds something. Returns the number of lines, and whether bytes were replaced in `replaced`.
 qint64 forEachDelimitedRow(QByteArrayView utf8, QChar delimiter, qint64 firstRow, bool textStart,
-    const std::function<void(qint64 row, QStringList cells)> &row, bool *replaced = nullptr);
+    const std::function<void(qint64 row, Utf8Cells cells)> &row, bool *replaced = nullptr);
 
 // Splits text as above into `sheet`. A line ends at CR, LF or CRLF; a line end at the very end
 // of the text does not start another row. Empty cells at the end of a row and empty rows at the

@@ -8,7 +8,8 @@
 
 #include <QLocale>
 #include <QSaveFile>
-#include <QStringEncoder>
+
+#include <cstdio>
 
 namespace servers::sheet {
 
@@ -25,58 +26,84 @@ QString number(qint64 value)
     return QLocale(QLocale::English).toString(value);
 }
 
-bool isHexDigit(char16_t c)
+bool isHexDigit(char c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// "_xHHHH_" at `i`: spreadsheet readers turn it into the character HHHH.
-bool isEscapeSequence(const char16_t *p, const char16_t *end)
+// "_xHHHH_" at `p`: spreadsheet readers turn it into the character HHHH.
+bool isEscapeSequence(const char *p, const char *end)
 {
-    return end - p >= 7 && p[0] == u'_' && p[1] == u'x' && isHexDigit(p[2]) && isHexDigit(p[3]) && isHexDigit(p[4])
-        && isHexDigit(p[5]) && p[6] == u'_';
+    return end - p >= 7 && p[0] == '_' && p[1] == 'x' && isHexDigit(p[2]) && isHexDigit(p[3]) && isHexDigit(p[4])
+        && isHexDigit(p[5]) && p[6] == '_';
 }
 
-// Characters XML 1.0 cannot carry (controls other than tab and line feed, U+FFFE, U+FFFF) and the
-// carriage return (a reader turns it into a line feed) are written as "_xHHHH_".
-bool needsCodeEscape(char16_t c)
+// U+FFFE and U+FFFF in UTF-8.
+bool isNonCharacter(const char *p, const char *end)
 {
-    return (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF;
+    return end - p >= 3 && static_cast<uchar>(p[0]) == 0xEF && static_cast<uchar>(p[1]) == 0xBF
+        && (static_cast<uchar>(p[2]) == 0xBE || static_cast<uchar>(p[2]) == 0xBF);
 }
 
-bool needsEscape(const char16_t *p, const char16_t *end)
+// Appends valid UTF-8 cell text as it stands in the markup. Characters XML 1.0 cannot carry
+// (controls other than tab and line feed, U+FFFE, U+FFFF) and the carriage return (a reader turns
+// it into a line feed) are written as "_xHHHH_", and a literal "_xHHHH_" has its "_" escaped so
+// that it reads back as written. Runs of ordinary bytes are copied whole.
+void appendEscaped(QByteArray &out, QByteArrayView text)
 {
-    const char16_t c = *p;
-    return c == u'&' || c == u'<' || c == u'>' || needsCodeEscape(c) || (c == u'_' && isEscapeSequence(p, end));
-}
-
-// The cell text as it stands in the markup.
-QString escapedText(QStringView text)
-{
-    const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
-    const char16_t *end = begin + text.size();
-    QString out;
-    out.reserve(text.size() + 16);
-    for (const char16_t *p = begin; p < end; ++p) {
-        switch (*p) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        default:
-            if (needsCodeEscape(*p))
-                out += QStringLiteral("_x%1_").arg(QString::number(uint(*p), 16).toUpper().rightJustified(4, u'0'));
-            else if (*p == u'_' && isEscapeSequence(p, end))
-                out += QLatin1String("_x005F_");
-            else
-                out += QChar(*p);
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const char *run = p;
+    const auto flushRun = [&](const char *upTo) { out.append(run, upTo - run); };
+    while (p < end) {
+        const auto c = static_cast<uchar>(*p);
+        const char *escape = nullptr;
+        char code[16];
+        int skip = 1;
+        if (c == '&') {
+            escape = "&amp;";
+        } else if (c == '<') {
+            escape = "&lt;";
+        } else if (c == '>') {
+            escape = "&gt;";
+        } else if (c < 0x20 && c != '\t' && c != '\n') {
+            std::snprintf(code, sizeof code, "_x%04X_", c);
+            escape = code;
+        } else if (c == 0xEF && isNonCharacter(p, end)) {
+            std::snprintf(code, sizeof code, "_x%04X_", 0xFFFE + (static_cast<uchar>(p[2]) - 0xBE));
+            escape = code;
+            skip = 3;
+        } else if (c == '_' && isEscapeSequence(p, end)) {
+            escape = "_x005F_";
         }
+        if (!escape) {
+            ++p;
+            continue;
+        }
+        flushRun(p);
+        out.append(escape);
+        p += skip;
+        run = p;
     }
-    return out;
+    flushRun(end);
 }
 
-bool isSpace(QChar c)
+// UTF-16 length of valid UTF-8: every byte that does not continue a character, and one more for
+// each four-byte character (a surrogate pair).
+qsizetype utf16Length(QByteArrayView utf8)
 {
-    return c == u' ' || c == u'\t' || c == u'\n';
+    qsizetype units = 0;
+    for (const char byte : utf8) {
+        const auto c = static_cast<uchar>(byte);
+        units += (c & 0xC0) != 0x80;
+        units += c >= 0xF0;
+    }
+    return units;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
 }
 
 QByteArray escapedAttribute(const QString &text)
@@ -182,6 +209,16 @@ SaveResult XlsxStreamWriter::beginSheet(const QString &name)
 
 SaveResult XlsxStreamWriter::writeRow(qint64 row, const QStringList &cells)
 {
+    std::vector<QByteArray> utf8;
+    utf8.reserve(static_cast<size_t>(cells.size()));
+    for (const QString &text : cells)
+        utf8.push_back(text.toUtf8());
+    const std::vector<QByteArrayView> views(utf8.begin(), utf8.end());
+    return writeRow(row, Utf8Cells(views));
+}
+
+SaveResult XlsxStreamWriter::writeRow(qint64 row, Utf8Cells cells)
+{
     if (!m_failure)
         return m_failure;
     if (!m_inSheet || row <= m_lastRow)
@@ -193,30 +230,38 @@ SaveResult XlsxStreamWriter::writeRow(qint64 row, const QStringList &cells)
             QStringLiteral("Sheet \"%1\" has more than %2 rows; an .xlsx sheet holds at most %2 rows.")
                 .arg(sheet, number(xlsxlimits::kRows)));
     }
-    if (cells.size() > xlsxlimits::kColumns) {
+    const auto width = static_cast<qsizetype>(cells.size());
+    if (width > xlsxlimits::kColumns) {
         return fail(SaveStatus::LimitExceeded,
             QStringLiteral("Row %1 of sheet \"%2\" has %3 columns; an .xlsx sheet holds at most %4 columns.")
-                .arg(number(row + 1), sheet, number(cells.size()), number(xlsxlimits::kColumns)));
+                .arg(number(row + 1), sheet, number(width), number(xlsxlimits::kColumns)));
     }
     m_lastRow = row;
-    const QByteArray rowNumber = QByteArray::number(row + 1);
+    char rowNumber[24];
+    const int rowDigits = std::snprintf(rowNumber, sizeof rowNumber, "%lld", static_cast<long long>(row + 1));
+    const QByteArrayView rowView(rowNumber, rowDigits);
     bool started = false;
-    for (int c = 0; c < cells.size(); ++c) {
-        const QString &text = cells.at(c);
+    for (qsizetype c = 0; c < width; ++c) {
+        const QByteArrayView text = cells[static_cast<size_t>(c)];
         if (text.isEmpty())
             continue;
+        // A character takes at least one byte, so only long cells need counting.
         if (text.size() > xlsxlimits::kCellCharacters) {
-            return fail(SaveStatus::LimitExceeded,
-                QStringLiteral("Cell %1 of sheet \"%2\" holds %3 characters; an .xlsx cell holds at most %4 "
-                               "characters.")
-                    .arg(QString::fromLatin1(columnLetters(c) + rowNumber), sheet, number(text.size()),
-                        number(xlsxlimits::kCellCharacters)));
+            if (const qsizetype units = utf16Length(text); units > xlsxlimits::kCellCharacters) {
+                return fail(SaveStatus::LimitExceeded,
+                    QStringLiteral("Cell %1 of sheet \"%2\" holds %3 characters; an .xlsx cell holds at most %4 "
+                                   "characters.")
+                        .arg(QString::fromLatin1(columnLetters(static_cast<int>(c)) + rowView.toByteArray()), sheet,
+                            number(units), number(xlsxlimits::kCellCharacters)));
+            }
         }
         if (!started) {
-            m_xml += "<row r=\"" + rowNumber + "\">";
+            m_xml += "<row r=\"";
+            m_xml += rowView;
+            m_xml += "\">";
             started = true;
         }
-        appendCell(columnLetters(c) + rowNumber, text);
+        appendCell(columnLetters(static_cast<int>(c)), rowView, text);
     }
     if (started)
         m_xml += "</row>";
@@ -225,30 +270,23 @@ SaveResult XlsxStreamWriter::writeRow(qint64 row, const QStringList &cells)
     return m_failure;
 }
 
-void XlsxStreamWriter::appendCell(const QByteArray &reference, const QString &text)
+void XlsxStreamWriter::appendCell(QByteArrayView column, QByteArrayView row, QByteArrayView text)
 {
+    m_xml += "<c r=\"";
+    m_xml += column;
+    m_xml += row;
     if (isPlainNumber(text)) {
         // The digits as they stand: the number they write is the number a reader gets.
-        m_xml += "<c r=\"" + reference + "\"><v>" + text.toLatin1() + "</v></c>";
+        m_xml += "\"><v>";
+        m_xml += text;
+        m_xml += "</v></c>";
         return;
     }
-    m_xml += "<c r=\"" + reference + R"(" t="inlineStr"><is><t)";
+    m_xml += R"(" t="inlineStr"><is><t)";
     if (isSpace(text.front()) || isSpace(text.back()))
         m_xml += " xml:space=\"preserve\"";
     m_xml += '>';
-    const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
-    const char16_t *end = begin + text.size();
-    bool plain = true;
-    for (const char16_t *p = begin; plain && p < end; ++p)
-        plain = !needsEscape(p, end);
-    // Encoded straight into the markup buffer, without a UTF-8 copy of the cell.
-    const QString escaped = plain ? QString() : escapedText(text);
-    const QStringView view = plain ? QStringView(text) : QStringView(escaped);
-    QStringEncoder encoder(QStringConverter::Utf8);
-    const qsizetype used = m_xml.size();
-    m_xml.resize(used + encoder.requiredSpace(view.size()));
-    char *written = encoder.appendToBuffer(m_xml.data() + used, view);
-    m_xml.resize(written - m_xml.constData());
+    appendEscaped(m_xml, text);
     m_xml += "</t></is></c>";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/sheet/DelimitedText.h"
 #include "servers/sheet/SaveResult.h"
 
 #include <QByteArray>
@@ -39,6 +40,7 @@ public:
     // Writes the 0-based `row` of the current sheet; rows must ascend, skipped rows stay empty,
     // empty cells hold nothing. A row, column or cell beyond what an .xlsx sheet holds gives
     // LimitExceeded (with the sheet's 0-based index).
+    SaveResult writeRow(qint64 row, Utf8Cells cells);
     SaveResult writeRow(qint64 row, const QStringList &cells);
     // Completes the file and puts it in place.
     SaveResult finish();
@@ -53,7 +55,7 @@ private:
     bool open();
     bool endSheet();
     bool flushXml(bool always);
-    void appendCell(const QByteArray &reference, const QString &text);
+    void appendCell(QByteArrayView column, QByteArrayView row, QByteArrayView text);
     const QByteArray &columnLetters(int column);
 
     QString m_path;

@@ -347,6 +347,7 @@ namespace {
 SaveResult streamXlsx(const Workbook &workbook, const QString &path, ProgressTicker &ticker)
 {
     XlsxStreamWriter out(path);
+    std::vector<QByteArrayView> cells;
     for (int i = 0; i < workbook.sheetCount(); ++i) {
         const Worksheet &sheet = workbook.sheet(i);
         if (SaveResult begun = out.beginSheet(sheet.name()); !begun)
@@ -356,10 +357,12 @@ SaveResult streamXlsx(const Workbook &workbook, const QString &path, ProgressTic
                 out.cancel();
                 return cancelled();
             }
-            const QStringList &cells = sheet.row(r);
-            if (cells.isEmpty())
+            cells.clear();
+            for (const QUtf8StringView text : sheet.rowCells(r))
+                cells.emplace_back(text.data(), text.size());
+            if (cells.empty())
                 continue;
-            if (SaveResult written = out.writeRow(r, cells); !written)
+            if (SaveResult written = out.writeRow(r, Utf8Cells(cells)); !written)
                 return written;
         }
     }
