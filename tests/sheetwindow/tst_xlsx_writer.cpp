@@ -80,6 +80,7 @@ const CellCase kCellCases[] = {
       "b\rc",
         false, "a_x0001_b_x000D_c" },
     { "<&> 😀", false, "<&> 😀" },
+    { "x\xEF\xBF\xBEy\xEF\xBF\xBF", false, "x_xFFFE_y_xFFFF_" },
 };
 } // namespace
 

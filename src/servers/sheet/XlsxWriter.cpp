@@ -15,6 +15,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -163,18 +164,29 @@ bool isHexDigit(QChar ch)
 }
 
 // Spreadsheet readers turn "_xHHHH_" in cell text into the character HHHH; a cell that holds such
-// a sequence literally gets its underscore escaped ("_x005F_") so it reads back unchanged.
+// a sequence literally gets its underscore escaped ("_x005F_") so it reads back unchanged. The
+// library escapes other control characters itself, but a NUL would end its C string and U+FFFE
+// and U+FFFF cannot stand in XML, so those are written as sequences here.
 QString protectEscapeSequences(const QString &text)
 {
-    if (!text.contains(QLatin1String("_x")))
+    const auto special = [](QChar ch) {
+        return ch == QLatin1Char('_') || ch.unicode() == 0 || ch.unicode() == 0xFFFE || ch.unicode() == 0xFFFF;
+    };
+    if (std::none_of(text.begin(), text.end(), special))
         return text;
     QString out;
     out.reserve(text.size() + 14);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool sequence = text[i] == QLatin1Char('_') && i + 6 < text.size() && text[i + 1] == QLatin1Char('x')
+        const QChar ch = text[i];
+        const bool sequence = ch == QLatin1Char('_') && i + 6 < text.size() && text[i + 1] == QLatin1Char('x')
             && isHexDigit(text[i + 2]) && isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) && isHexDigit(text[i + 5])
             && text[i + 6] == QLatin1Char('_');
-        out += sequence ? QStringLiteral("_x005F_") : QString(text[i]);
+        if (sequence)
+            out += QStringLiteral("_x005F_");
+        else if (ch.unicode() == 0 || ch.unicode() >= 0xFFFE)
+            out += QStringLiteral("_x%1_").arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else
+            out += ch;
     }
     return out;
 }
