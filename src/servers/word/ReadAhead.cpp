@@ -20,6 +20,9 @@ constexpr int kMaxWorkers = 8;
 // File times move in clock ticks: a file changed again within the tick of its last change keeps its
 // times. Only a file whose last change is older than this is taken as unchanged by its times.
 constexpr qint64 kSettledNs = 50'000'000;
+// The caller of take() reads a later document itself while a worker finishes the one it waits for,
+// but only a file this small: the caller may be a window's event loop, which must not wait long.
+constexpr qint64 kHelpFileBytes = 1024 * 1024;
 
 qint64 nowNs()
 {
@@ -123,7 +126,14 @@ std::optional<ReadAhead::Prepared> ReadAhead::take(const QString &path)
             m_window.erase(found);
             return std::nullopt;
         }
-        m_changed.wait(lock, [&] { return entry->state == State::Done; });
+        while (entry->state != State::Done) {
+            const std::shared_ptr<Entry> later = nextToRead();
+            if (!later || QFileInfo(later->path).size() > kHelpFileBytes) {
+                m_changed.wait(lock, [&] { return entry->state == State::Done; });
+                break;
+            }
+            readClaimed(lock, later);
+        }
         const auto held = std::find(m_window.begin(), m_window.end(), entry);
         if (held != m_window.end()) {
             m_window.erase(held);
@@ -178,22 +188,27 @@ void ReadAhead::work()
         m_changed.wait(lock, [&] { return m_ending || (entry = nextToRead()) != nullptr; });
         if (m_ending)
             return;
-        entry->state = State::Reading;
-        ++m_busy;
-        lock.unlock();
-        try {
-            read(*entry);
-        } catch (...) {
-            // Left unread (out of memory, say): Documents.Open reads it and reports what happens.
-            entry->identified = false;
-        }
-        lock.lock();
-        entry->state = State::Done;
-        --m_busy;
-        if (std::find(m_window.begin(), m_window.end(), entry) != m_window.end())
-            m_bytes += entry->bytes;
-        m_changed.notify_all();
+        readClaimed(lock, entry);
     }
+}
+
+void ReadAhead::readClaimed(std::unique_lock<std::mutex> &lock, const std::shared_ptr<Entry> &entry)
+{
+    entry->state = State::Reading;
+    ++m_busy;
+    lock.unlock();
+    try {
+        read(*entry);
+    } catch (...) {
+        // Left unread (out of memory, say): Documents.Open reads it and reports what happens.
+        entry->identified = false;
+    }
+    lock.lock();
+    entry->state = State::Done;
+    --m_busy;
+    if (std::find(m_window.begin(), m_window.end(), entry) != m_window.end())
+        m_bytes += entry->bytes;
+    m_changed.notify_all();
 }
 
 void ReadAhead::read(Entry &entry)

@@ -61,7 +61,8 @@ public:
     void clear() override;
 
     // The document read ahead for path, if it was and the file is still the one read; it leaves the
-    // window. Waits for a read of it under way; one not begun yet is dropped (the caller reads it).
+    // window. Waits for a read of it under way, meanwhile reading small later ones itself; one not
+    // begun yet is dropped (the caller reads it).
     std::optional<Prepared> take(const QString &path);
 
     // Waits until nothing in the window is left to read or being read (as far as the limits allow).
@@ -88,6 +89,8 @@ private:
     void work();
     // The next entry to read, or null; called with the lock held.
     std::shared_ptr<Entry> nextToRead();
+    // Reads an entry nextToRead() gave, with the lock held on entry and again on return.
+    void readClaimed(std::unique_lock<std::mutex> &lock, const std::shared_ptr<Entry> &entry);
     static void read(Entry &entry);
 
     const int m_lookAhead;
