@@ -4,12 +4,14 @@
 #include "servers/sheet/SheetNames.h"
 #include "servers/sheet/Workbook.h"
 #include "servers/sheet/XlsxWriter.h"
-#include "servers/sheet/ZipWriter.h"
+#include "servers/sheet/BackgroundZipWriter.h"
 
 #include <QLocale>
 #include <QSaveFile>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace servers::sheet {
 
@@ -45,20 +47,29 @@ bool isNonCharacter(const char *p, const char *end)
         && (static_cast<uchar>(p[2]) == 0xBE || static_cast<uchar>(p[2]) == 0xBF);
 }
 
-// Appends valid UTF-8 cell text as it stands in the markup. Characters XML 1.0 cannot carry
+// The most bytes one byte of cell text becomes in the markup ("_x0001_").
+constexpr qsizetype kMaxEscapeBytes = 7;
+
+char *put(char *out, QByteArrayView bytes)
+{
+    std::memcpy(out, bytes.data(), static_cast<size_t>(bytes.size()));
+    return out + bytes.size();
+}
+
+// Writes valid UTF-8 cell text at `out` as it stands in the markup, and returns where it ends;
+// there must be room for kMaxEscapeBytes per byte of text. Characters XML 1.0 cannot carry
 // (controls other than tab and line feed, U+FFFE, U+FFFF) and the carriage return (a reader turns
 // it into a line feed) are written as "_xHHHH_", and a literal "_xHHHH_" has its "_" escaped so
 // that it reads back as written. Runs of ordinary bytes are copied whole.
-void appendEscaped(QByteArray &out, QByteArrayView text)
+char *writeEscaped(char *out, QByteArrayView text)
 {
     const char *p = text.data();
     const char *const end = p + text.size();
     const char *run = p;
-    const auto flushRun = [&](const char *upTo) { out.append(run, upTo - run); };
+    char code[16];
     while (p < end) {
         const auto c = static_cast<uchar>(*p);
-        const char *escape = nullptr;
-        char code[16];
+        QByteArrayView escape;
         int skip = 1;
         if (c == '&') {
             escape = "&amp;";
@@ -67,25 +78,24 @@ void appendEscaped(QByteArray &out, QByteArrayView text)
         } else if (c == '>') {
             escape = "&gt;";
         } else if (c < 0x20 && c != '\t' && c != '\n') {
-            std::snprintf(code, sizeof code, "_x%04X_", c);
-            escape = code;
+            escape = QByteArrayView(code, std::snprintf(code, sizeof code, "_x%04X_", c));
         } else if (c == 0xEF && isNonCharacter(p, end)) {
-            std::snprintf(code, sizeof code, "_x%04X_", 0xFFFE + (static_cast<uchar>(p[2]) - 0xBE));
-            escape = code;
+            const int nonCharacter = 0xFFFE + (static_cast<uchar>(p[2]) - 0xBE);
+            escape = QByteArrayView(code, std::snprintf(code, sizeof code, "_x%04X_", nonCharacter));
             skip = 3;
         } else if (c == '_' && isEscapeSequence(p, end)) {
             escape = "_x005F_";
         }
-        if (!escape) {
+        if (escape.isNull()) {
             ++p;
             continue;
         }
-        flushRun(p);
-        out.append(escape);
+        out = put(out, QByteArrayView(run, p - run));
+        out = put(out, escape);
         p += skip;
         run = p;
     }
-    flushRun(end);
+    return put(out, QByteArrayView(run, end - run));
 }
 
 // UTF-16 length of valid UTF-8: every byte that does not continue a character, and one more for
@@ -159,7 +169,7 @@ bool XlsxStreamWriter::open()
         fail(SaveStatus::WriteFailed, QStringLiteral("Could not save \"%1\": %2.").arg(m_path, m_file->errorString()));
         return false;
     }
-    m_zip = std::make_unique<ZipWriter>(*m_file);
+    m_zip = std::make_unique<BackgroundZipWriter>(*m_file);
     return true;
 }
 
@@ -167,8 +177,9 @@ bool XlsxStreamWriter::flushXml(bool always)
 {
     if (!always && m_xml.size() < kXmlChunk)
         return true;
-    const bool written = m_zip->write(m_xml);
-    m_xml.resize(0);
+    // The compressor takes the markup; the next goes into a buffer it is done with, if any.
+    const bool written = m_zip->write(std::exchange(m_xml, m_zip->takeSpareBuffer()));
+    m_xml.reserve(2 * kXmlChunk);
     return written;
 }
 
@@ -238,8 +249,8 @@ SaveResult XlsxStreamWriter::writeRow(qint64 row, Utf8Cells cells)
     }
     m_lastRow = row;
     char rowNumber[24];
-    const int rowDigits = std::snprintf(rowNumber, sizeof rowNumber, "%lld", static_cast<long long>(row + 1));
-    const QByteArrayView rowView(rowNumber, rowDigits);
+    const QByteArrayView rowView(
+        rowNumber, std::to_chars(rowNumber, rowNumber + sizeof rowNumber, row + 1).ptr - rowNumber);
     bool started = false;
     for (qsizetype c = 0; c < width; ++c) {
         const QByteArrayView text = cells[static_cast<size_t>(c)];
@@ -272,22 +283,27 @@ SaveResult XlsxStreamWriter::writeRow(qint64 row, Utf8Cells cells)
 
 void XlsxStreamWriter::appendCell(QByteArrayView column, QByteArrayView row, QByteArrayView text)
 {
-    m_xml += "<c r=\"";
-    m_xml += column;
-    m_xml += row;
+    // Written in place: room for the longest form the cell can take, then cut to what it took.
+    constexpr QByteArrayView kMarkup = R"(<c r="" t="inlineStr"><is><t xml:space="preserve"></t></is></c>)";
+    const qsizetype used = m_xml.size();
+    m_xml.resize(used + kMarkup.size() + column.size() + row.size() + kMaxEscapeBytes * text.size());
+    char *out = put(m_xml.data() + used, "<c r=\"");
+    out = put(out, column);
+    out = put(out, row);
     if (isPlainNumber(text)) {
         // The digits as they stand: the number they write is the number a reader gets.
-        m_xml += "\"><v>";
-        m_xml += text;
-        m_xml += "</v></c>";
-        return;
+        out = put(out, "\"><v>");
+        out = put(out, text);
+        out = put(out, "</v></c>");
+    } else {
+        out = put(out, R"(" t="inlineStr"><is><t)");
+        if (isSpace(text.front()) || isSpace(text.back()))
+            out = put(out, " xml:space=\"preserve\"");
+        out = put(out, ">");
+        out = writeEscaped(out, text);
+        out = put(out, "</t></is></c>");
     }
-    m_xml += R"(" t="inlineStr"><is><t)";
-    if (isSpace(text.front()) || isSpace(text.back()))
-        m_xml += " xml:space=\"preserve\"";
-    m_xml += '>';
-    appendEscaped(m_xml, text);
-    m_xml += "</t></is></c>";
+    m_xml.resize(out - m_xml.constData());
 }
 
 bool XlsxStreamWriter::endSheet()

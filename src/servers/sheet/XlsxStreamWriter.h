@@ -14,7 +14,7 @@ class QSaveFile;
 
 namespace servers::sheet {
 
-class ZipWriter;
+class BackgroundZipWriter;
 
 // Writes an .xlsx file of text sheets row by row, holding no more than the row at hand: each
 // sheet's part is compressed into the file as its rows arrive. Plain decimal numbers become
@@ -60,7 +60,7 @@ private:
 
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
-    std::unique_ptr<ZipWriter> m_zip;
+    std::unique_ptr<BackgroundZipWriter> m_zip;
     SaveResult m_failure; // Ok until something fails
     bool m_done = false;
     QStringList m_sheetNames;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QIODevice>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace servers::sheet {
@@ -94,7 +95,7 @@ bool ZipWriter::beginEntry(const QByteArray &name)
     Entry entry;
     entry.name = name;
     entry.offset = m_position;
-    entry.crc = static_cast<quint32>(crc32(0, nullptr, 0));
+    entry.crc = 0;
     QByteArray header;
     put32(header, kLocalHeader);
     put16(header, kVersion);
@@ -148,7 +149,8 @@ bool ZipWriter::write(const char *data, qsizetype size)
     // zlib takes at most 4 GiB - 1 per call.
     while (size > 0) {
         const auto part = static_cast<uInt>(std::min<qsizetype>(size, qsizetype(1) << 30));
-        entry.crc = static_cast<quint32>(crc32(entry.crc, reinterpret_cast<const Bytef *>(data), part));
+        // libdeflate's CRC-32 is several times quicker than zlib's on this machine.
+        entry.crc = libdeflate_crc32(entry.crc, data, part);
         entry.size += part;
         if (entry.size > kMax32)
             return fail(QStringLiteral("a part of the file would pass 4 GiB, more than this file format holds"));
