@@ -7,10 +7,12 @@
 #include "servers/word/content/Hex.h"
 #include "servers/word/content/WordBinaryPictures.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -47,10 +49,11 @@ struct GroupState
 
 enum class PictureType { None, Png, Jpeg, Other };
 
-// Destinations whose text is never part of the document's main text.
-const QSet<QByteArray> &skippedDestinations()
+// Destinations whose text is never part of the document's main text. Looked up for every
+// control word, so by view: no copy of the word, no seeded hash.
+bool isSkippedDestination(QByteArrayView word)
 {
-    static const QSet<QByteArray> names = {
+    static const std::unordered_set<std::string_view> names = {
         "colortbl",
         "stylesheet",
         "info",
@@ -126,7 +129,7 @@ const QSet<QByteArray> &skippedDestinations()
         "mhtmltag",
         "htmltag",
     };
-    return names;
+    return names.contains(std::string_view(word.data(), static_cast<size_t>(word.size())));
 }
 
 // Destinations this reader understands, so \* before them does not skip the group.
@@ -138,7 +141,7 @@ bool knownDestination(QByteArrayView word)
 
 char16_t symbolCharacter(QByteArrayView word)
 {
-    static const QHash<QByteArray, char16_t> characters = {
+    static const std::unordered_map<std::string_view, char16_t> characters = {
         { "emdash", u'\u2014' },
         { "endash", u'\u2013' },
         { "bullet", u'\u2022' },
@@ -151,7 +154,8 @@ char16_t symbolCharacter(QByteArrayView word)
         { "enspace", u' ' },
         { "qmspace", u' ' },
     };
-    return characters.value(word.toByteArray(), 0);
+    const auto found = characters.find(std::string_view(word.data(), static_cast<size_t>(word.size())));
+    return found == characters.end() ? 0 : found->second;
 }
 
 class RtfDocument final
@@ -332,7 +336,7 @@ void RtfDocument::controlWord(const RtfToken &token)
 
     if (group.ignorable) {
         group.ignorable = false;
-        if (!knownDestination(word) || skippedDestinations().contains(word.toByteArray())) {
+        if (!knownDestination(word) || isSkippedDestination(word)) {
             flushText();
             group.destination = Destination::Skip;
             return;
@@ -367,7 +371,7 @@ void RtfDocument::controlWord(const RtfToken &token)
             m_pictureType = PictureType::Other;
         return;
     }
-    if (skippedDestinations().contains(word.toByteArray())) {
+    if (isSkippedDestination(word)) {
         flushText();
         group.destination = Destination::Skip;
         return;
