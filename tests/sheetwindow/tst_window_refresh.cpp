@@ -25,7 +25,6 @@ struct Window
 
     SheetView *view() const { return window->findChild<SheetView *>(QStringLiteral("sheetView")); }
     SheetTabStrip *tabs() const { return window->findChild<SheetTabStrip *>(QStringLiteral("sheetTabs")); }
-    static void runEventLoopOnce() { QCoreApplication::processEvents(); }
 
     Workbook workbook;
     std::unique_ptr<ResultWindow> window;
@@ -34,7 +33,7 @@ struct Window
 } // namespace
 
 // The window follows an import that changes the workbook many times between two turns of the
-// event loop: it catches up once, and keeps what did not change.
+// event loop (or many times a second): it catches up once, and keeps what did not change.
 class TestWindowRefresh final : public QObject
 {
     Q_OBJECT
@@ -59,13 +58,12 @@ void TestWindowRefresh::scheduled_manyChangesOneUpdate()
         w.window->scheduleRefresh();
     }
     QCOMPARE(model->rowCount(), 100); // nothing yet: the refresh waits for the event loop
-    w.runEventLoopOnce();
-    QCOMPARE(inserted.size(), 1);
+    QTRY_COMPARE(inserted.size(), 1);
     QCOMPARE(reset.size(), 0);
     QCOMPARE(model->rowCount(), 301);
     QCOMPARE(model->index(300, 0).data().toString(), QStringLiteral("row 4"));
     // Nothing left over for a later turn.
-    w.runEventLoopOnce();
+    QTest::qWait(150);
     QCOMPARE(inserted.size(), 1);
 }
 
@@ -106,7 +104,7 @@ void TestWindowRefresh::sheetsAddedAndRenamed_tabsFollow()
         added.setCell(0, 0, QStringLiteral("text %1").arg(i));
         w.window->scheduleRefresh();
     }
-    w.runEventLoopOnce();
+    QTRY_COMPARE(w.tabs()->count(), 4);
     QStringList texts;
     for (int i = 0; i < w.tabs()->count(); ++i)
         texts << w.tabs()->tabText(i);

@@ -233,7 +233,11 @@ void ResultWindow::scheduleRefresh()
     if (m_refreshPending || m_closing)
         return;
     m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
+    // An import changes the sheet document after document; each redraw lays out the text of every
+    // visible cell again, so the window follows at most about ten times a second.
+    constexpr qint64 kRefreshIntervalMs = 100;
+    const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : kRefreshIntervalMs;
+    QTimer::singleShot(std::max<qint64>(0, kRefreshIntervalMs - since), this, [this] {
         if (m_refreshPending)
             refresh();
     });
@@ -242,6 +246,7 @@ void ResultWindow::scheduleRefresh()
 void ResultWindow::refresh()
 {
     m_refreshPending = false;
+    m_sinceRefresh.start();
     if (m_closing)
         return;
     // Models are kept for sheets that are still there in the same place, so an import that adds

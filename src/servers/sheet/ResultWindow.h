@@ -3,6 +3,7 @@
 #include "servers/sheet/SaveDialog.h"
 #include "servers/sheet/WorkbookWindow.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -122,6 +123,7 @@ private:
     SaveDialog m_saveDialog;
     QString m_savedFileName; // empty until the first save
     bool m_refreshPending = false;
+    QElapsedTimer m_sinceRefresh; // started at each refresh
     bool m_closing = false; // the close was decided; later close events pass through
     bool m_skipQuestion = false;
 };
