@@ -49,6 +49,11 @@ void TestCsvWriter::field_quotedOnlyWhenNeeded_data()
     QTest::newRow("tab left alone") << "a\tb" << QByteArray("a\tb");
     QTest::newRow("semicolon left alone") << "a;b" << QByteArray("a;b");
     QTest::newRow("utf-8") << QString::fromUtf8("Grüße 東京 ¸") << QByteArray("Grüße 東京 ¸");
+    // Long fields are looked at eight bytes at a time, then byte by byte at the end.
+    QTest::newRow("long plain") << QString::fromUtf8("abcdefgh Grüße 東京 ijklmnopq")
+                                << QByteArray("abcdefgh Grüße 東京 ijklmnopq");
+    QTest::newRow("comma in the second eight") << "abcdefghij,k" << QByteArray("\"abcdefghij,k\"");
+    QTest::newRow("line feed at the very end") << "abcdefgh12345678x\n" << QByteArray("\"abcdefgh12345678x\n\"");
 }
 
 void TestCsvWriter::field_quotedOnlyWhenNeeded()
@@ -58,6 +63,9 @@ void TestCsvWriter::field_quotedOnlyWhenNeeded()
     QString out;
     appendCsvField(out, text);
     QCOMPARE(out.toUtf8(), field);
+    QByteArray utf8;
+    appendCsvField(utf8, text.toUtf8());
+    QCOMPARE(utf8, field);
 }
 
 void TestCsvWriter::sheet_rowsPaddedAndEndedByCrLf()

@@ -4,6 +4,8 @@
 
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace servers::sheet {
 
 namespace {
@@ -22,6 +24,36 @@ template<typename Text> bool needsQuotes(const Text &text)
         return true;
     for (const auto ch : text) {
         if (ch == ',' || ch == '"' || ch == '\r' || ch == '\n')
+            return true;
+    }
+    return false;
+}
+
+// The same for UTF-8, eight bytes at a time: most fields hold none of the four characters, and
+// this test runs over every byte of the output.
+bool needsQuotes(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.front() == ' ' || text.back() == ' ')
+        return true;
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    // Non-zero when a byte of v equals b (the classic test for a zero byte, after an XOR).
+    const auto holds = [](quint64 v, unsigned char b) {
+        const quint64 x = v ^ (kOnes * b);
+        return (x - kOnes) & ~x & kHighs;
+    };
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 v = 0;
+        std::memcpy(&v, p, sizeof v);
+        if (holds(v, ',') | holds(v, '"') | holds(v, '\r') | holds(v, '\n'))
+            return true;
+    }
+    for (; p < end; ++p) {
+        if (*p == ',' || *p == '"' || *p == '\r' || *p == '\n')
             return true;
     }
     return false;
