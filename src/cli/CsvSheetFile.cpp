@@ -3,6 +3,11 @@
 #include "servers/sheet/CsvWriter.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -87,6 +92,35 @@ bool CsvSheetFile::copyTo(QIODevice &out)
         if (out.write(padded) != padded.size())
             return false;
     }
+    return true;
+}
+
+bool CsvSheetFile::moveTo(const QString &path)
+{
+    if (m_width > 1 || !flush() || !m_file.flush())
+        return false;
+    const QByteArray target = QFile::encodeName(path);
+    struct stat existing
+    {
+    };
+    mode_t mode = 0;
+    if (::lstat(target.constData(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode))
+            return false;
+        mode = existing.st_mode & 07777;
+    } else if (errno == ENOENT) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    } else {
+        return false;
+    }
+    // As a saved file: complete on disk before it takes the name.
+    const int handle = m_file.handle();
+    if (::fchmod(handle, mode) != 0 || ::fsync(handle) != 0
+        || ::rename(QFile::encodeName(m_file.fileName()).constData(), target.constData()) != 0)
+        return false;
+    m_file.setAutoRemove(false);
     return true;
 }
 

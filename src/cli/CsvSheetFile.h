@@ -25,6 +25,11 @@ public:
     bool writeRow(qint64 row, servers::sheet::Utf8Cells cells);
     // Writes every row, padded, to `out`.
     bool copyTo(QIODevice &out);
+    // Puts the rows in place as the file at `path`, renamed rather than copied, when no row needs
+    // padding (a sheet one cell wide), with the permissions a saved file gets (an existing file's,
+    // else the default). False, with nothing changed at `path`, when that cannot be done (a path
+    // that is a link or not a regular file, say): copyTo() is the way then.
+    bool moveTo(const QString &path);
     QString errorString() const { return m_file.errorString(); }
 
 private:

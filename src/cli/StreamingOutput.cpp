@@ -125,6 +125,10 @@ bool StreamingOutput::endCsvSheet(bool last)
     }
     // A lone sheet is the output itself; with several each has a file of its own.
     const QString path = last && m_sheets == 1 ? m_output : csvPathForSheet(m_output, m_csvSheetName);
+    if (sheet->moveTo(path)) {
+        m_result.files.append(path);
+        return true;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !sheet->copyTo(file) || !file.commit()) {
         const QString why = file.errorString().isEmpty() ? sheet->errorString() : file.errorString();

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,7 @@ private slots:
     void initTestCase();
     void sameResultAsTheWindowsRun_data();
     void sameResultAsTheWindowsRun();
+    void existingOutput_keepsPermissionsAndLinks();
 
 private:
     // Imports with the run through the window (streaming false) or streaming, into `output`; the
@@ -223,6 +225,36 @@ void StreamingImportTest::sameResultAsTheWindowsRun()
         for (const QString &reference : expectedCells.keys())
             QCOMPARE(actualCells.value(reference).value, expectedCells.value(reference).value);
     }
+}
+
+// A one-cell-wide .csv takes its place by a rename: as a saved file, it keeps an existing file's
+// permissions and writes through a link.
+void StreamingImportTest::existingOutput_keepsPermissionsAndLinks()
+{
+    QTemporaryDir dir;
+    QString errors;
+    const QString fresh = dir.filePath(QStringLiteral("fresh.csv"));
+    QCOMPARE(import(true, { 1, 5 }, QString(), fresh, errors).status, cli::OutputStatus::Written);
+    const QString probe = dir.filePath(QStringLiteral("probe"));
+    writeFile(probe, QByteArray()); // the permissions a new file gets here
+    QCOMPARE(QFileInfo(fresh).permissions(), QFileInfo(probe).permissions());
+
+    const QString existing = dir.filePath(QStringLiteral("existing.csv"));
+    writeFile(existing, "old");
+    QVERIFY(QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString target = dir.filePath(QStringLiteral("target.csv"));
+    writeFile(target, "old");
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    QVERIFY(QFile::link(target, link));
+    for (const QString &output : { existing, link })
+        QCOMPARE(import(true, { 1, 5 }, QString(), output, errors).status, cli::OutputStatus::Written);
+
+    const QMap<QString, QByteArray> files = filesIn(dir.path());
+    QCOMPARE(files.value(QStringLiteral("existing.csv")), files.value(QStringLiteral("fresh.csv")));
+    QCOMPARE(QFileInfo(existing).permissions(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(files.value(QStringLiteral("target.csv")), files.value(QStringLiteral("fresh.csv")));
 }
 
 QTEST_MAIN(StreamingImportTest)
