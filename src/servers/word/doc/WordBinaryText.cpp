@@ -81,6 +81,9 @@ void WordBinaryText::walk(const std::vector<WordBinaryPiece> &pieces)
     for (const WordBinaryPiece &piece : pieces) {
         m_pieceDeleted = piece.deleted;
         const qint64 count = piece.cpEnd - piece.cpStart;
+        const auto at = [&](qint64 fc) {
+            return piece.compressed ? fromCompressed(m_wordDocument.u8(fc)) : m_wordDocument.u16(fc);
+        };
         for (qint64 i = 0; i < count && !m_builder->limitHit(); ++i) {
             const qint64 fc = piece.byteOffset + i * piece.bytesPerChar();
             m_cp = piece.cpStart + static_cast<quint32>(i);
@@ -88,7 +91,25 @@ void WordBinaryText::walk(const std::vector<WordBinaryPiece> &pieces)
                 legacyByte(fc);
                 continue;
             }
-            const char16_t c = piece.compressed ? fromCompressed(m_wordDocument.u8(fc)) : m_wordDocument.u16(fc);
+            const char16_t c = at(fc);
+            if (c >= 0x20 && !m_paragraphStart && m_fieldsInCode == 0
+                && !m_pieceDeleted.value_or(runAt(fc).deleted)) {
+                // Plain text (every mark is a control character) inside one character run, past a
+                // paragraph's start and outside field codes: added as it stands, a run at a time.
+                m_plain.clear();
+                qint64 next = i;
+                for (; next < count; ++next) {
+                    const qint64 nextFc = piece.byteOffset + next * piece.bytesPerChar();
+                    const char16_t plain = nextFc < m_runEnd ? at(nextFc) : 0;
+                    if (plain < 0x20)
+                        break;
+                    m_plain.push_back(plain);
+                }
+                m_builder->addText(QStringView(m_plain.data(), static_cast<qsizetype>(m_plain.size())));
+                m_previous = m_plain.back();
+                i = next - 1;
+                continue;
+            }
             character(c, fc);
             m_previous = c;
         }

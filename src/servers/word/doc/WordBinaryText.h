@@ -5,6 +5,8 @@
 #include "servers/word/doc/WordBinaryTextBoxes.h"
 #include "servers/word/content/ReadResult.h"
 
+#include <string>
+
 namespace servers::word {
 
 class WordBinaryAutoNumbers;
@@ -72,6 +74,7 @@ private:
     std::vector<bool> m_fields;
     qsizetype m_fieldsInCode = 0;
     char16_t m_previous = 0;
+    std::u16string m_plain; // a run of plain text on its way to the builder
     WordBinaryContentBuilder *m_builder = nullptr;
 };
 
