@@ -92,8 +92,7 @@ void WordBinaryText::walk(const std::vector<WordBinaryPiece> &pieces)
                 continue;
             }
             const char16_t c = at(fc);
-            if (c >= 0x20 && !m_paragraphStart && m_fieldsInCode == 0
-                && !m_pieceDeleted.value_or(runAt(fc).deleted)) {
+            if (c >= 0x20 && !m_paragraphStart && m_fieldsInCode == 0 && !m_pieceDeleted.value_or(runAt(fc).deleted)) {
                 // Plain text (every mark is a control character) inside one character run, past a
                 // paragraph's start and outside field codes: added as it stands, a run at a time.
                 m_plain.clear();
