@@ -7,7 +7,6 @@
 #include "servers/word/content/Hex.h"
 #include "servers/word/content/WordBinaryPictures.h"
 
-
 #include <algorithm>
 #include <optional>
 #include <string_view>
