@@ -22,7 +22,7 @@ constexpr int kMaxWorkers = 8;
 constexpr qint64 kSettledNs = 50'000'000;
 // The caller of take() reads a later document itself while a worker finishes the one it waits for,
 // but only a file this small: the caller may be a window's event loop, which must not wait long.
-constexpr qint64 kHelpFileBytes = 1024 * 1024;
+constexpr qint64 kHelpFileBytes = 256 * 1024;
 
 qint64 nowNs()
 {

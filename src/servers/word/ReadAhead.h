@@ -61,7 +61,7 @@ public:
     void clear() override;
 
     // The document read ahead for path, if it was and the file is still the one read; it leaves the
-    // window. Waits for a read of it under way, meanwhile reading small later ones itself; one not
+    // window. Waits for a read of it under way, meanwhile reading small later ones itself (up to 256 KiB); one not
     // begun yet is dropped (the caller reads it).
     std::optional<Prepared> take(const QString &path);
 
