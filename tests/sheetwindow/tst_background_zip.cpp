@@ -20,12 +20,14 @@ QByteArray noise(qsizetype size, quint32 seed)
     return bytes;
 }
 
-// A device that takes so many bytes and then fails, as a full disk does.
+// A device that takes so many bytes and then fails, as a full disk does, or throws (as running
+// out of memory on the way would).
 class FillingDevice final : public QIODevice
 {
 public:
-    explicit FillingDevice(qint64 room)
+    explicit FillingDevice(qint64 room, bool throws = false)
         : m_room(room)
+        , m_throws(throws)
     {
         open(QIODevice::WriteOnly);
     }
@@ -34,6 +36,8 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *, qint64 size) override
     {
+        if (size > m_room && m_throws)
+            throw std::bad_alloc();
         if (size > m_room) {
             setErrorString(QStringLiteral("No space left on device"));
             return -1;
@@ -44,6 +48,7 @@ protected:
 
 private:
     qint64 m_room;
+    bool m_throws;
 };
 
 } // namespace
@@ -54,6 +59,7 @@ class TestBackgroundZip final : public QObject
 
 private slots:
     void entries_readBackAsWritten();
+    void fullDevice_failsWithoutHanging_data();
     void fullDevice_failsWithoutHanging();
 };
 
@@ -87,9 +93,19 @@ void TestBackgroundZip::entries_readBackAsWritten()
     QCOMPARE(package.entry(QStringLiteral("small.xml")), second);
 }
 
+void TestBackgroundZip::fullDevice_failsWithoutHanging_data()
+{
+    QTest::addColumn<bool>("throws");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("write fails") << false << "No space left";
+    QTest::newRow("write throws") << true << "the compressor failed";
+}
+
 void TestBackgroundZip::fullDevice_failsWithoutHanging()
 {
-    FillingDevice device(200'000);
+    QFETCH(bool, throws);
+    QFETCH(QString, why);
+    FillingDevice device(200'000, throws);
     bool refused = false;
     {
         BackgroundZipWriter zip(device);
@@ -99,7 +115,7 @@ void TestBackgroundZip::fullDevice_failsWithoutHanging()
         refused = refused || !zip.endEntry() || !zip.finish();
         QVERIFY(refused);
         QVERIFY(zip.failed());
-        QVERIFY2(zip.errorString().contains(QLatin1String("No space left")), qPrintable(zip.errorString()));
+        QVERIFY2(zip.errorString().contains(why), qPrintable(zip.errorString()));
     }
     // And a writer dropped with work still queued ends at once.
     FillingDevice roomy(1LL << 40);

@@ -2,6 +2,8 @@
 
 #include "servers/sheet/ZipWriter.h"
 
+#include <exception>
+
 namespace servers::sheet {
 
 namespace {
@@ -83,7 +85,9 @@ QString BackgroundZipWriter::errorString() const
 {
     // The writer's words are only settled once it failed: the thread then leaves it alone.
     const std::lock_guard lock(m_mutex);
-    return m_failed ? m_zip->errorString() : QString();
+    if (!m_failed)
+        return QString();
+    return m_thrown.isEmpty() ? m_zip->errorString() : m_thrown;
 }
 
 void BackgroundZipWriter::run()
@@ -99,12 +103,20 @@ void BackgroundZipWriter::run()
         lock.unlock();
         m_changed.notify_all(); // room in the queue
         bool done = false;
-        switch (task.kind) {
-        case Kind::Begin: done = m_zip->beginEntry(task.bytes); break;
-        case Kind::Write: done = m_zip->write(task.bytes); break;
-        case Kind::End: done = m_zip->endEntry(); break;
+        QString thrown;
+        // Nothing may leave a thread's function: running out of memory here fails the file instead.
+        try {
+            switch (task.kind) {
+            case Kind::Begin: done = m_zip->beginEntry(task.bytes); break;
+            case Kind::Write: done = m_zip->write(task.bytes); break;
+            case Kind::End: done = m_zip->endEntry(); break;
+            }
+        } catch (const std::exception &error) {
+            thrown = QStringLiteral("the compressor failed (%1)").arg(QString::fromLocal8Bit(error.what()));
         }
         lock.lock();
+        if (!thrown.isEmpty())
+            m_thrown = thrown;
         m_busy = false;
         if (task.kind == Kind::Write && m_spare.size() < kMaxQueued && task.bytes.isDetached()) {
             task.bytes.resize(0); // keeps the room

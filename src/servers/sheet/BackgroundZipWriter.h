@@ -68,6 +68,7 @@ private:
     bool m_busy = false; // the thread works on a task taken off the queue
     bool m_stop = false;
     bool m_failed = false;
+    QString m_thrown; // what an exception in the thread said
     std::thread m_thread;
 };
 
