@@ -1,6 +1,6 @@
 #pragma once
 
-#include "servers/sheet/DelimitedText.h"
+#include "servers/sheet/CellStore.h"
 
 #include <QByteArray>
 #include <QString>

@@ -65,12 +65,7 @@ bool StreamingOutput::beginSheet(const QString &name)
 
 bool StreamingOutput::writeRow(qint64 row, const QStringList &cells)
 {
-    std::vector<QByteArray> utf8;
-    utf8.reserve(static_cast<size_t>(cells.size()));
-    for (const QString &text : cells)
-        utf8.push_back(text.toUtf8());
-    const std::vector<QByteArrayView> views(utf8.begin(), utf8.end());
-    return writeRow(row, servers::sheet::Utf8Cells(views));
+    return writeRow(row, servers::sheet::Utf8Row(cells).cells());
 }
 
 bool StreamingOutput::writeRow(qint64 row, servers::sheet::Utf8Cells cells)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/ResultOutput.h"
-#include "servers/sheet/DelimitedText.h"
+#include "servers/sheet/CellStore.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,5 @@
 #include "servers/sheet/CellStore.h"
 
-#include "servers/sheet/DelimitedText.h"
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -340,16 +338,20 @@ void CellStore::overwrite(int row, int column, const QStringList &cells)
     }));
 }
 
-void CellStore::setDelimitedRow(int row, QByteArrayView utf8Line, QByteArrayView delimiter)
+Utf8Row::Utf8Row(const QStringList &cells)
 {
-    if (row < 0 || utf8Line.isEmpty())
+    m_bytes.reserve(static_cast<size_t>(cells.size()));
+    for (const QString &text : cells)
+        m_bytes.push_back(text.toUtf8());
+    m_views.assign(m_bytes.begin(), m_bytes.end());
+}
+
+void CellStore::setRowUtf8(int row, Utf8Cells cells)
+{
+    if (row < 0 || cells.empty())
         return;
-    std::vector<QByteArrayView> parts;
-    splitUtf8Line(utf8Line, delimiter, parts);
-    if (parts.empty())
-        return;
-    putRow(row, appendRow(encodedSize(parts), static_cast<std::uint32_t>(parts.size()), [&](char *out) {
-        encodeInto(out, parts);
+    putRow(row, appendRow(encodedSize(cells), static_cast<std::uint32_t>(cells.size()), [&](char *out) {
+        encodeInto(out, cells);
     }));
     compactIfWasteful();
 }

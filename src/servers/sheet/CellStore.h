@@ -8,9 +8,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace servers::sheet {
+
+// One row's cells as valid UTF-8, views that live as long as the call they are handed to.
+using Utf8Cells = std::span<const QByteArrayView>;
+
+// A row of QStrings as UTF-8 cells, for callers that hold their text as QString.
+class Utf8Row final
+{
+public:
+    explicit Utf8Row(const QStringList &cells);
+    Utf8Cells cells() const { return m_views; }
+
+private:
+    std::vector<QByteArray> m_bytes;
+    std::vector<QByteArrayView> m_views;
+};
 
 // The cell text of one sheet, row by row, as UTF-8 in large blocks instead of one string object
 // per cell. A row is one run of bytes in a block: each cell is its byte length (7 bits a byte,
@@ -83,9 +99,8 @@ public:
     void setRow(int row, const QStringList &cells);
     // Overwrites cells from `column` on, keeping the row's other cells.
     void writeCells(int row, int column, const QStringList &cells);
-    // Replaces a row by one line of valid UTF-8 split at each `delimiter` (UTF-8 of one
-    // character), without the empty cells at its end. A line with nothing in it stores nothing.
-    void setDelimitedRow(int row, QByteArrayView utf8Line, QByteArrayView delimiter);
+    // Replaces a row by cells of valid UTF-8 starting at column 0; no cells store nothing.
+    void setRowUtf8(int row, Utf8Cells cells);
     // Room for about this many more bytes of text in one block, for a writer that knows its size.
     void reserveText(qsizetype bytes);
     // Gives back the room the row index grew into, for a store that is complete.

@@ -16,39 +16,68 @@ namespace {
 // The file is read this much at a time, so it is never held whole beside the cells made from it.
 constexpr qsizetype kReadSlice = qsizetype(1) << 20;
 
-// Puts one line's cells into the store: straight from the bytes when they are UTF-8 and the
-// delimiter has a UTF-8 form, else decoded (bytes that are not UTF-8 read as U+FFFD) and split.
-class LineReader final
+// Splits one line of valid UTF-8 at each `delimiter` (the UTF-8 of one character) into `cells`,
+// without the empty cells at its end (so an empty line has none). The views point into `line`.
+void splitUtf8Line(QByteArrayView line, QByteArrayView delimiter, std::vector<QByteArrayView> &cells)
+{
+    cells.clear();
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    const char *cellStart = p;
+    const qsizetype width = delimiter.size();
+    while (width > 0 && p < end) {
+        const auto *hit = static_cast<const char *>(std::memchr(p, delimiter.front(), static_cast<size_t>(end - p)));
+        if (!hit)
+            break;
+        if (end - hit >= width && std::memcmp(hit, delimiter.data(), static_cast<size_t>(width)) == 0) {
+            cells.emplace_back(cellStart, hit - cellStart);
+            cellStart = hit + width;
+            p = cellStart;
+        } else {
+            p = hit + 1;
+        }
+    }
+    cells.emplace_back(cellStart, end - cellStart);
+    while (!cells.empty() && cells.back().isEmpty())
+        cells.pop_back();
+}
+
+// The cells of one line, for the file read into a sheet and the staged text alike: straight from
+// the bytes when they are UTF-8 and the delimiter has a UTF-8 form (no decoded copy), else decoded
+// (bytes that are not UTF-8 read as U+FFFD), split and encoded again.
+class LineSplitter final
 {
 public:
-    LineReader(CellStore &cells, QChar delimiter)
-        : m_cells(cells)
-        , m_delimiter(delimiter)
+    explicit LineSplitter(QChar delimiter)
+        : m_delimiter(delimiter)
         , m_delimiterUtf8(delimiter.isSurrogate() ? QByteArray() : QString(delimiter).toUtf8())
         , m_decoder(
               QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
     { }
 
-    void line(int row, QByteArrayView bytes)
+    // Views valid until the next call.
+    Utf8Cells split(QByteArrayView line)
     {
-        if (bytes.isEmpty())
-            return;
-        if (!m_delimiterUtf8.isEmpty() && bytes.isValidUtf8()) {
-            m_cells.setDelimitedRow(row, bytes, m_delimiterUtf8);
-            return;
+        if (!m_delimiterUtf8.isEmpty() && line.isValidUtf8()) {
+            splitUtf8Line(line, m_delimiterUtf8, m_cells);
+            return m_cells;
         }
-        const QString text = m_decoder.decode(bytes);
+        const QString text = m_decoder.decode(line);
         m_replaced = m_replaced || m_decoder.hasError();
-        if (const QStringList cells = splitDelimitedLine(text, m_delimiter); !cells.isEmpty())
-            m_cells.setRow(row, cells);
+        m_decoded.clear();
+        for (const QString &cell : splitDelimitedLine(text, m_delimiter))
+            m_decoded.push_back(cell.toUtf8());
+        m_cells.assign(m_decoded.begin(), m_decoded.end());
+        return m_cells;
     }
     bool replaced() const { return m_replaced; }
 
 private:
-    CellStore &m_cells;
     QChar m_delimiter;
     QByteArray m_delimiterUtf8;
     QStringDecoder m_decoder;
+    std::vector<QByteArrayView> m_cells;
+    std::vector<QByteArray> m_decoded;
     bool m_replaced = false;
 };
 
@@ -81,7 +110,7 @@ TextReadResult readDelimitedText(
     CellStore cells;
     // Cells take about as many bytes as the text they come from.
     cells.reserveText(info.size() + info.size() / 64 + 64);
-    LineReader reader(cells, delimiter);
+    LineSplitter splitter(delimiter);
     QByteArray pending;
     qint64 total = 0;
     int row = 0;
@@ -121,7 +150,7 @@ TextReadResult readDelimitedText(
                 pending = QByteArray(p, end - p);
                 break;
             }
-            reader.line(row++, QByteArrayView(p, lineEnd - p));
+            cells.setRowUtf8(row++, splitter.split(QByteArrayView(p, lineEnd - p)));
             p = lineEnd;
             if (p < end)
                 p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
@@ -138,31 +167,7 @@ TextReadResult readDelimitedText(
         sheet.cellStore() = std::move(cells);
     else
         sheet.cellStore().paste(0, 0, cells);
-    return { TextReadStatus::Ok, QString(), reader.replaced() };
-}
-
-void splitUtf8Line(QByteArrayView line, QByteArrayView delimiter, std::vector<QByteArrayView> &cells)
-{
-    cells.clear();
-    const char *p = line.data();
-    const char *const end = p + line.size();
-    const char *cellStart = p;
-    const qsizetype width = delimiter.size();
-    while (width > 0 && p < end) {
-        const auto *hit = static_cast<const char *>(std::memchr(p, delimiter.front(), static_cast<size_t>(end - p)));
-        if (!hit)
-            break;
-        if (end - hit >= width && std::memcmp(hit, delimiter.data(), static_cast<size_t>(width)) == 0) {
-            cells.emplace_back(cellStart, hit - cellStart);
-            cellStart = hit + width;
-            p = cellStart;
-        } else {
-            p = hit + 1;
-        }
-    }
-    cells.emplace_back(cellStart, end - cellStart);
-    while (!cells.empty() && cells.back().isEmpty())
-        cells.pop_back();
+    return { TextReadStatus::Ok, QString(), splitter.replaced() };
 }
 
 qint64 forEachDelimitedRow(QByteArrayView utf8, QChar delimiter, qint64 firstRow, bool textStart,
@@ -178,39 +183,21 @@ qint64 forEachDelimitedRow(QByteArrayView utf8, QChar delimiter, qint64 firstRow
     const char *const end = p + utf8.size();
     if (textStart && utf8.startsWith(QByteArrayView(kBom, 3)))
         p += 3;
-    const QByteArray delimiterUtf8 = delimiter.isSurrogate() ? QByteArray() : QString(delimiter).toUtf8();
-    QStringDecoder decoder(
-        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    std::vector<QByteArrayView> cells;
-    std::vector<QByteArray> decodedCells;
-    bool anyReplaced = false;
+    LineSplitter splitter(delimiter);
     qint64 line = firstRow;
     while (p < end) {
         const char *lineEnd = p;
         while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
             ++lineEnd;
-        const QByteArrayView bytes(p, lineEnd - p);
-        if (!delimiterUtf8.isEmpty() && bytes.isValidUtf8()) {
-            splitUtf8Line(bytes, delimiterUtf8, cells);
-        } else {
-            const QString text = decoder.decode(bytes);
-            anyReplaced = anyReplaced || decoder.hasError();
-            decodedCells.clear();
-            cells.clear();
-            for (const QString &cell : splitDelimitedLine(text, delimiter))
-                decodedCells.push_back(cell.toUtf8());
-            for (const QByteArray &cell : decodedCells)
-                cells.emplace_back(cell);
-        }
-        if (!cells.empty())
-            row(line, Utf8Cells(cells));
+        if (const Utf8Cells cells = splitter.split(QByteArrayView(p, lineEnd - p)); !cells.empty())
+            row(line, cells);
         ++line;
         p = lineEnd;
         if (p < end)
             p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
     }
     if (replaced)
-        *replaced = anyReplaced;
+        *replaced = splitter.replaced();
     return line - firstRow;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "servers/sheet/CellStore.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -7,8 +9,6 @@
 #include <QByteArrayView>
 
 #include <functional>
-#include <span>
-#include <vector>
 
 namespace servers::sheet {
 
@@ -48,13 +48,6 @@ TextReadResult readDelimitedText(
 // The cells of one line split at each `delimiter`, without the empty cells at its end (so an
 // empty line has none).
 QStringList splitDelimitedLine(QStringView line, QChar delimiter);
-
-// Splits one line of valid UTF-8 at each `delimiter` (the UTF-8 of one character) into `cells`,
-// without the empty cells at its end (so an empty line has none). The views point into `line`.
-void splitUtf8Line(QByteArrayView line, QByteArrayView delimiter, std::vector<QByteArrayView> &cells);
-
-// One row's cells as valid UTF-8, views that live as long as the call they are handed to.
-using Utf8Cells = std::span<const QByteArrayView>;
 
 // Reads UTF-8 text as readDelimitedText reads a file (bytes that are not UTF-8 read as U+FFFD;
 // a leading byte order mark dropped when the bytes are the start of the text) and calls `row`

@@ -220,12 +220,7 @@ SaveResult XlsxStreamWriter::beginSheet(const QString &name)
 
 SaveResult XlsxStreamWriter::writeRow(qint64 row, const QStringList &cells)
 {
-    std::vector<QByteArray> utf8;
-    utf8.reserve(static_cast<size_t>(cells.size()));
-    for (const QString &text : cells)
-        utf8.push_back(text.toUtf8());
-    const std::vector<QByteArrayView> views(utf8.begin(), utf8.end());
-    return writeRow(row, Utf8Cells(views));
+    return writeRow(row, Utf8Row(cells).cells());
 }
 
 SaveResult XlsxStreamWriter::writeRow(qint64 row, Utf8Cells cells)
